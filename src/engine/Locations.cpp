@@ -1,0 +1,1 @@
+#include "Tidier.h"

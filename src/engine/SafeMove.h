@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Moving an item without ever replacing or losing anything.
+namespace SafeMove {
+
+struct Outcome {
+    bool ok = false;
+    QString error; // a human-readable reason when !ok
+};
+
+// Moves the item at `from` (file, folder, symbolic link; links are never followed) to
+// `to`, which must not exist. Within one file system this is a rename that refuses to
+// replace. Across file systems the item is copied into a temporary name inside the
+// destination folder, flushed to disk, renamed into place without replacing, and only
+// then is the source removed; a failed copy leaves the source untouched and no partial
+// copy behind.
+Outcome move(const QString& from, const QString& to);
+
+// Prefix of the temporary names used while copying across file systems.
+inline constexpr char partialPrefix[] = ".sorvanel-partial-";
+
+} // namespace SafeMove

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "TidyOptions.h"
+#include "TidyResult.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <optional>
+
+// The tidy engine: stateless functions that pick, classify, move and restore desktop
+// items and name the dated archive folders. Safe to call from any thread; the only
+// shared state is the desktop override, which is set once before anything runs.
+namespace Tidier {
+
+// --- Locations -------------------------------------------------------------------
+
+// Replaces the desktop folder for the rest of the process (the demonstration desktop).
+void setDesktopOverride(const QString& folder);
+std::optional<QString> desktopOverride();
+
+// The folder treated as the desktop: the override, else the user's desktop folder,
+// else ~/Desktop. A desktop folder that the user's folder settings switched off (the
+// home folder, a folder above it, or "/") counts as none: a tidy never sweeps home.
+QString desktop();
+
+// The default archive root: the documents folder (same rule, else ~/Documents) + "/Desktop".
+QString defaultArchive();
+
+// True when the entries of `folder` can be listed.
+bool canRead(const QString& folder);
+
+// --- Listing ---------------------------------------------------------------------
+
+// Names of the visible items of options.source that a user could choose to keep,
+// the archive excepted, in name order.
+QStringList allItems(const TidyOptions& options);
+
+// Absolute paths of the items of options.source that a tidy at `now` moves, in name order.
+QStringList candidates(const TidyOptions& options, const QDateTime& now);
+
+// The file-browser name order: case-insensitive, accents folded, digit runs by value.
+// Stable: names that compare equal keep their order.
+void sortByName(QStringList& names);
+
+// --- Kinds and dated folders ------------------------------------------------------
+
+// The kind folder for the item at `path`: "Shortcuts", "Screenshots", "Folders", "Apps",
+// "Images", "Videos", "Audio", "Installers", "Archives", "Code", "Documents" or "Other".
+QString kind(const QString& path);
+
+// The dated folder of `date`, relative to the archive root, e.g. "2026/202612-Dec/2026 December 03".
+QString path(const QDateTime& date, Grouping grouping, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// --- Running and undoing ----------------------------------------------------------
+
+// Moves every candidate into the dated folder for `now` (and its kind folder), never
+// replacing anything. Failures are recorded by name and logged; the run never fails as
+// a whole.
+TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now);
+
+// `path` when nothing is there (links are not followed), else the first free
+// "base N.ext" for N = 2, 3, ... in the same folder.
+QString uniqueURL(const QString& path);
+
+struct UndoCounts {
+    int restored = 0;
+    int failed = 0;
+    friend bool operator==(const UndoCounts&, const UndoCounts&) = default;
+};
+
+// Puts the items of `result` back, newest first, never replacing anything, then removes
+// the archive folders left empty, never the archive root and never outside it.
+UndoCounts undo(const TidyResult& result);
+
+// Removes the folder when it holds nothing but ".DS_Store" entries. Never recursive.
+void removeIfEmpty(const QString& path);
+
+} // namespace Tidier

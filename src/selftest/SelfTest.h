@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The built-in acceptance run of the tidy engine and of Keep Awake's power inhibition,
+// started with `--self-test <scratch folder>`.
+namespace SelfTest {
+
+// Runs every check on the scratch folder (which is emptied first and removed at the
+// end), prints one line per check and returns whether all passed.
+bool run(const QString& scratch);
+
+// True when the system's list of inhibitors mentions this program's inhibition.
+bool systemListsUs();
+
+} // namespace SelfTest
