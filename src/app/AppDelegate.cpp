@@ -3,8 +3,7 @@
 #include <QTimer>
 
 AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     QTimer::singleShot(0, this, &AppDelegate::applicationDidFinishLaunching);
 }
 

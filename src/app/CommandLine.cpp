@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
-CommandLine CommandLine::parse(const QStringList& arguments)
-{
+CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine result;
     if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("--self-test")) {
         result.selfTestScratch = arguments.at(2);

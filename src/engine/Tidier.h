@@ -26,6 +26,9 @@ std::optional<QString> desktopOverride();
 // home folder, a folder above it, or "/") counts as none: a tidy never sweeps home.
 QString desktop();
 
+// The documents folder, by the same rule as the desktop (else ~/Documents).
+QString documents();
+
 // The default archive root: the documents folder (same rule, else ~/Documents) + "/Desktop".
 QString defaultArchive();
 

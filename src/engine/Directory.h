@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <dirent.h>
+#include <functional>
+
+// An open folder whose entries can be read by name, closed when it goes out of scope.
+class Directory {
+public:
+    explicit Directory(const QString& path);
+    ~Directory();
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool isOpen() const { return m_dir != nullptr; }
+    int fd() const;
+
+    // Calls `visit` with the raw name of every entry except "." and "..".
+    void forEachName(const std::function<void(const char* name)>& visit);
+
+private:
+    DIR* m_dir = nullptr;
+};

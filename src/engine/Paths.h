@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Small file-system helpers shared by the engine. Nothing here follows a symbolic link.
+namespace Paths {
+
+QString join(const QString& folder, const QString& name);
+QString parentOf(const QString& path);
+QString lastComponent(const QString& path);
+
+// True when anything, also a dangling symbolic link, is at `path`.
+bool exists(const QString& path);
+
+// Creates the folder with every missing folder above it; an existing folder is fine.
+// On failure `error` (when given) gets the system's reason.
+bool makeFolders(const QString& path, QString* error = nullptr);
+
+// The system's description of an errno value.
+QString describeError(int error);
+
+} // namespace Paths
