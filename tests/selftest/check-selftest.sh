@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs `sorvanel --self-test` and checks its output and exit status.
+#   check-selftest.sh passes  SORVANEL SCRATCH   all 30 lines marked ✓, "Self-test passed", status 0
+#   check-selftest.sh fails   SORVANEL SCRATCH   (no logind, no desktop service) the two inhibitor
+#                                                checks fail, "Self-test FAILED", status 1
+#   check-selftest.sh refuses SORVANEL           never deletes "/", home, above home, desktop, documents
+set -uo pipefail
+mode=$1 program=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+case "$mode" in
+passes | fails)
+    scratch=$3
+    mkdir -p "$scratch" && echo leftover >"$scratch/leftover.txt"
+    output=$(timeout 60 "$program" --self-test "$scratch")
+    status=$?
+    echo "$output"
+    ((status != 124)) || fail "the self-test hung"
+    [[ ! -e "$scratch" ]] || fail "the scratch folder was not removed"
+    checks=$(grep -c '^  [✓✗] ' <<<"$output")
+    ((checks == 30)) || fail "expected 20 check lines and 10 placement lines, got $checks"
+    grep -q '^  ✓ photo.jpg → Images$' <<<"$output" || fail "placement line format"
+    if [[ $mode == passes ]]; then
+        ((status == 0)) || fail "exit status $status"
+        [[ $(tail -n 1 <<<"$output") == "Self-test passed" ]] || fail "last line"
+        ! grep -q '✗' <<<"$output" || fail "a check failed"
+    else
+        ((status == 1)) || fail "exit status $status, expected 1"
+        [[ $(tail -n 1 <<<"$output") == "Self-test FAILED" ]] || fail "last line"
+        failed=$(grep '^  ✗ ' <<<"$output")
+        expected=$'  ✗ keep-awake assertion created\n  ✗ macOS lists the keep-awake assertion'
+        [[ "$failed" == "$expected" ]] || fail "expected exactly the two inhibitor checks to fail, got: $failed"
+    fi
+    ;;
+refuses)
+    # testenv gives us a throw-away HOME; plant a marker in each precious place.
+    mkdir -p "$HOME/Desktop" "$HOME/Documents"
+    for f in "$HOME/marker" "$HOME/Desktop/marker" "$HOME/Documents/marker"; do echo keep >"$f"; done
+    ln -s "$HOME" "$HOME/../home-link" 2>/dev/null || true
+    for target in / "$HOME" "$HOME/" "$HOME/.." "$HOME/Desktop" "$HOME/Documents" "$HOME/../home-link" "$HOME/Desktop/.."; do
+        err=$(timeout 30 "$program" --self-test "$target" 2>&1 >/dev/null)
+        status=$?
+        ((status == 1)) || fail "--self-test $target exited with $status"
+        (($(wc -l <<<"$err") == 1)) || fail "expected one line of explanation for $target, got: $err"
+    done
+    for f in "$HOME/marker" "$HOME/Desktop/marker" "$HOME/Documents/marker"; do
+        [[ -f "$f" ]] || fail "$f was deleted"
+    done
+    rm -f "$HOME/../home-link"
+    ;;
+*) fail "unknown mode $mode" ;;
+esac
+echo "ok: $mode"
