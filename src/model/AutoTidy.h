@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// How often the desktop is tidied by itself. The values are stored in the settings.
+enum class AutoTidy { off = 0, daily = 1, weekly = 2, monthly = 3 };
+
+inline std::optional<AutoTidy> autoTidyFromInt(qint64 value)
+{
+    if (value < 0 || value > 3)
+        return std::nullopt;
+    return AutoTidy(value);
+}
+
+inline QString autoTidyLabel(AutoTidy value)
+{
+    switch (value) {
+    case AutoTidy::off:
+        return QStringLiteral("Off");
+    case AutoTidy::daily:
+        return QStringLiteral("Every day");
+    case AutoTidy::weekly:
+        return QStringLiteral("Every week");
+    case AutoTidy::monthly:
+        return QStringLiteral("Every month");
+    }
+    return {};
+}
