@@ -15,7 +15,10 @@ struct Outcome {
 // replace. Across file systems the item is copied into a temporary name inside the
 // destination folder, flushed to disk, renamed into place without replacing, and only
 // then is the source removed; a failed copy leaves the source untouched and no partial
-// copy behind.
+// copy behind. An original file that cannot be removed takes its copy back out (a
+// failure); an original folder that can be removed only in part leaves the whole copy
+// in place, counts as moved and is logged. Items that changed after their copy was
+// taken are never removed, and mount points are never carried across. Never throws.
 Outcome move(const QString& from, const QString& to);
 
 // Prefix of the temporary names used while copying across file systems.

@@ -1,0 +1,129 @@
+#include "SafeMove.h"
+
+#include "NoReplaceRename.h"
+#include "TreeCopy.h"
+#include "TreeRemove.h"
+#include "UniqueFd.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using SafeMove::Outcome;
+
+namespace {
+
+const Outcome done{true, {}};
+
+QString reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+Outcome failure(int error) {
+    return {false, reason(error)};
+}
+
+// The folder and the last component of a path, trailing slashes ignored.
+std::pair<QByteArray, QByteArray> splitPath(QByteArray path) {
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {QByteArrayLiteral("."), path};
+    return {slash == 0 ? QByteArrayLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+// Short, so that it fits wherever the final name fits; unique within the process by
+// the counter and, mostly, between processes by the pid.
+QByteArray freePartialName(int dir) {
+    static std::atomic<unsigned> counter{0};
+    QByteArray name;
+    struct stat st {};
+    do {
+        name = QByteArray(SafeMove::partialPrefix) + QByteArray::number(::getpid()) + '-' +
+               QByteArray::number(++counter);
+    } while (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0);
+    return name; // should the name be taken after all, creating it fails and so does the move
+}
+
+// The copy is in place; the original goes now. A file that cannot go takes its copy
+// with it, so that nothing appears twice. A folder that lost part of its contents
+// already has its only whole version in the copy, which therefore stays.
+Outcome removeOriginal(int sourceDir, const QByteArray& sourceName, bool isFolder, const CopyRecord& record,
+                       int targetDir, const QByteArray& targetName) {
+    const TreeRemove::Result removal = TreeRemove::removeOriginal(sourceDir, sourceName.constData(), record);
+    if (removal.complete())
+        return done;
+    if (isFolder && removal.removed > 0) {
+        qWarning().noquote() << QStringLiteral("Sorvanel: could not remove the original of %1: %2")
+                                    .arg(QFile::decodeName(sourceName), removal.error);
+        return done;
+    }
+    const TreeRemove::Result takenBack = TreeRemove::removeCopy(targetDir, targetName.constData());
+    ::fsync(targetDir);
+    if (!takenBack.complete())
+        return {false, removal.error + QStringLiteral(" (a copy was left at the destination)")};
+    return {false, removal.error};
+}
+
+// Copy into a hidden name beside the destination, flush, rename into place without
+// replacing, and only then remove the original.
+Outcome moveAcross(const QByteArray& from, const QByteArray& to) {
+    const auto [sourceFolder, sourceName] = splitPath(from);
+    const auto [targetFolder, targetName] = splitPath(to);
+    const UniqueFd source(::open(sourceFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!source.valid())
+        return failure(errno);
+    const UniqueFd target(::open(targetFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!target.valid())
+        return failure(errno);
+    struct stat st {};
+    // Tested first so that a taken name costs no copy; the rename below is what guarantees.
+    if (::fstatat(target.get(), targetName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return failure(EEXIST);
+    if (errno != ENOENT)
+        return failure(errno);
+    if (::fstatat(source.get(), sourceName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return failure(errno);
+    const bool isFolder = S_ISDIR(st.st_mode);
+
+    const QByteArray partial = freePartialName(target.get());
+    CopyRecord record;
+    const Outcome copied =
+        TreeCopy::copy(source.get(), sourceName.constData(), target.get(), partial.constData(), record);
+    if (!copied.ok)
+        return copied;
+    if (const int error = NoReplaceRename::rename(target.get(), partial.constData(), target.get(),
+                                                  targetName.constData())) {
+        TreeRemove::removeCopy(target.get(), partial.constData());
+        return failure(error);
+    }
+    if (::fsync(target.get()) != 0) {
+        const int error = errno;
+        TreeRemove::removeCopy(target.get(), targetName.constData());
+        return failure(error);
+    }
+    return removeOriginal(source.get(), sourceName, isFolder, record, target.get(), targetName);
+}
+
+} // namespace
+
+namespace SafeMove {
+
+Outcome move(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int error = NoReplaceRename::rename(AT_FDCWD, source.constData(), AT_FDCWD, target.constData());
+    if (error == EXDEV)
+        return moveAcross(source, target);
+    return error == 0 ? done : failure(error);
+}
+
+} // namespace SafeMove

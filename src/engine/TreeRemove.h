@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TreeCopy.h"
+
+#include <QString>
+
+// Removing an item with everything in it, never following a symbolic link.
+namespace TreeRemove {
+
+struct Result {
+    int removed = 0; // entries removed
+    QString error;   // why something stayed; empty when everything went
+    bool complete() const { return error.isEmpty(); }
+};
+
+// Removes a copy this program made (`name` inside the folder open as `dir`), making
+// its folders writable first, since a copied read-only folder would refuse.
+Result removeCopy(int dir, const char* name);
+
+// Removes an original after it was copied: only entries that `record` holds unchanged,
+// so anything written or added since the copy was taken stays where it is.
+Result removeOriginal(int dir, const char* name, const CopyRecord& record);
+
+} // namespace TreeRemove
