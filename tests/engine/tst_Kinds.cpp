@@ -1,0 +1,137 @@
+#include "KindTable.h"
+#include "TestSupport.h"
+#include "Tidier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+// What the test puts on the scratch desktop under the row's name.
+enum class Item { file, folder, linkToFolder, danglingLink, desktopLink, desktopApp, pipe, missing };
+Q_DECLARE_METATYPE(Item)
+
+class KindsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    bool make(Item item, const QString& path) {
+        const QByteArray target = QFile::encodeName(m_dir.path() + QStringLiteral("/target"));
+        switch (item) {
+        case Item::file:
+            return TestSupport::writeFile(path);
+        case Item::folder:
+            return QDir().mkpath(path);
+        case Item::linkToFolder:
+            return QDir().mkpath(QString::fromUtf8(target)) &&
+                   ::symlink(target.constData(), QFile::encodeName(path)) == 0;
+        case Item::danglingLink:
+            return ::symlink("/nonexistent/photo.jpg", QFile::encodeName(path)) == 0;
+        case Item::desktopLink:
+            return TestSupport::writeFile(
+                path, "[Desktop Entry]\nName=Site\nType=Link\nURL=https://example.org/\n");
+        case Item::desktopApp:
+            return TestSupport::writeFile(path, "[Desktop Entry]\nName=Tool\nType=Application\nExec=tool\n");
+        case Item::pipe:
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        case Item::missing:
+            return true;
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void kind_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Item>("item");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, Item item, const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(name) << item << QString::fromUtf8(expected);
+        };
+
+        // The fixed results of the archive layout.
+        row("Screenshot 2026-12-01 at 10.00.00.png", Item::file, "Screenshots");
+        row("photo.jpg", Item::file, "Images");
+        row("notes.txt", Item::file, "Documents");
+        row("report.pdf", Item::file, "Documents");
+        row("archive.zip", Item::file, "Archives");
+        row("installer.dmg", Item::file, "Installers");
+        row("song.mp3", Item::file, "Audio");
+        row("script.py", Item::file, "Code"); // inherits application/x-executable
+        row("mystery.xyz", Item::file, "Other");
+        row("Project", Item::folder, "Folders");
+        row("screenshot 2026.png", Item::file, "Images"); // the prefix is case-sensitive
+        row("Screenshot.png", Item::file, "Images");      // no space after the word
+        row("untitled", Item::file, "Other");
+
+        // Shortcuts, whatever they point to.
+        row("Link to Project", Item::linkToFolder, "Shortcuts");
+        row("broken.jpg", Item::danglingLink, "Shortcuts");
+        row("Example Site.desktop", Item::desktopLink, "Shortcuts");
+        row("Tool.desktop", Item::desktopApp, "Apps");
+        row("pipe.desktop", Item::pipe, "Apps"); // never opened, so never blocks
+
+        // The name prefixes win over folders and types.
+        row("Screenshot stuff", Item::folder, "Screenshots");
+        row("Screen Recording 2026-12-03 at 10.00.00.mov", Item::file, "Screenshots");
+        row("Screen Shot 2020-01-01 at 9.00.00.png", Item::file, "Screenshots");
+        row("CleanShot 2026-12-03.png", Item::file, "Screenshots");
+
+        // Packages are classified by type, not as folders.
+        row("Sorter.app", Item::folder, "Apps");
+        row("Plan.pages", Item::folder, "Documents");
+
+        // Inheritance traps of the MIME database.
+        row("data.json", Item::file, "Code");         // json inherits text/plain and x-executable
+        row("run.sh", Item::file, "Code");            // a script, not an app
+        row("letter.docx", Item::file, "Documents");  // inherits application/zip
+        row("slides.odp", Item::file, "Documents");   // inherits application/zip
+        row("sheet.xlsx", Item::file, "Documents");   // inherits application/zip
+        row("table.csv", Item::file, "Documents");    // inherits text/plain
+        row("clip.mjpeg", Item::file, "Videos");      // inherits image/jpeg
+        row("tone.m4r", Item::file, "Audio");         // inherits video/mp4
+        row("backup.tar.gz", Item::file, "Archives"); // inherits application/gzip
+        row("drawing.svg", Item::file, "Images");     // inherits text/plain
+
+        row("holiday.mp4", Item::file, "Videos");
+        row("tool_1.0_amd64.deb", Item::file, "Installers");
+        row("debian.iso", Item::file, "Installers");
+        row("PHOTO.JPG", Item::file, "Images");
+
+        // Unreadable properties: nothing is a folder or a link, the name still gives a type.
+        row("Gone Project", Item::missing, "Other");
+        row("gone.jpg", Item::missing, "Images");
+    }
+
+    void kind() {
+        QFETCH(QString, name);
+        QFETCH(Item, item);
+        QFETCH(QString, expected);
+        const QString path = m_dir.path() + QStringLiteral("/desktop/") + name;
+        QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/desktop")));
+        QVERIFY2(make(item, path), qPrintable(path));
+        QCOMPARE(Tidier::kind(path), expected);
+    }
+
+    // A misspelt or renamed type in the table would silently never match.
+    void tableNamesKnownTypes() {
+        const QMimeDatabase database;
+        for (const KindTable::Rule& rule : KindTable::rules()) {
+            if (rule.type.endsWith(QLatin1Char('*')))
+                continue;
+            const QString type(rule.type);
+            QVERIFY2(database.mimeTypeForName(type).name() == type,
+                     qPrintable(type + QStringLiteral(" unknown")));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(KindsTest)
+#include "tst_Kinds.moc"
