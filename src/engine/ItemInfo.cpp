@@ -5,15 +5,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-FileTime fileTime(const struct statx_timestamp& t) { return {t.tv_sec, t.tv_nsec}; }
+FileTime fileTime(const struct statx_timestamp& t) {
+    return {t.tv_sec, t.tv_nsec};
+}
 
 } // namespace
 
-ItemInfo ItemInfo::read(int directoryFd, const char* name)
-{
+ItemInfo ItemInfo::read(int directoryFd, const char* name) {
     struct statx st {};
     ItemInfo info;
     if (::statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
@@ -31,19 +33,17 @@ ItemInfo ItemInfo::read(int directoryFd, const char* name)
     return info;
 }
 
-ItemInfo ItemInfo::read(const QString& path)
-{
+ItemInfo ItemInfo::read(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);
     return read(AT_FDCWD, encoded.constData());
 }
 
-bool isPackageName(const QString& name)
-{
+bool isPackageName(const QString& name) {
     // Bundles that other systems (and some Linux tools) present as single documents.
     static const QStringList suffixes = {
-        QStringLiteral(".app"),       QStringLiteral(".bundle"),   QStringLiteral(".framework"),
-        QStringLiteral(".plugin"),    QStringLiteral(".rtfd"),     QStringLiteral(".pages"),
-        QStringLiteral(".numbers"),   QStringLiteral(".key"),      QStringLiteral(".photoslibrary"),
+        QStringLiteral(".app"),       QStringLiteral(".bundle"),     QStringLiteral(".framework"),
+        QStringLiteral(".plugin"),    QStringLiteral(".rtfd"),       QStringLiteral(".pages"),
+        QStringLiteral(".numbers"),   QStringLiteral(".key"),        QStringLiteral(".photoslibrary"),
         QStringLiteral(".xcodeproj"), QStringLiteral(".playground"),
     };
     for (const QString& suffix : suffixes) {
@@ -53,22 +53,28 @@ bool isPackageName(const QString& name)
     return false;
 }
 
-bool isAliasFile(const QString& path)
-{
+bool isAliasFile(const QString& path) {
     if (!path.endsWith(QLatin1String(".desktop")))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a named pipe called "x.desktop" must not block us.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    // Desktop entries are small; the [Desktop Entry] group comes first.
-    const QByteArray head = file.read(64 * 1024);
+    struct stat st {};
+    QByteArray head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Desktop entries are small; the [Desktop Entry] group comes first.
+        head.resize(64 * 1024);
+        const ssize_t got = ::read(fd, head.data(), head.size());
+        head.resize(got > 0 ? got : 0);
+    }
+    ::close(fd);
     for (const QByteArray& raw : head.split('\n')) {
         const QByteArray line = raw.trimmed();
-        if (line.startsWith("Type")) {
-            const int eq = line.indexOf('=');
-            if (eq > 0 && line.left(eq).trimmed() == "Type")
-                return line.mid(eq + 1).trimmed() == "Link";
-        }
+        const int eq = line.indexOf('=');
+        if (eq > 0 && line.left(eq).trimmed() == "Type")
+            return line.mid(eq + 1).trimmed() == "Link";
     }
     return false;
 }

@@ -1,7 +1,6 @@
 #include "TidyOptions.h"
 
-std::optional<Grouping> groupingFromInt(qint64 value)
-{
+std::optional<Grouping> groupingFromInt(qint64 value) {
     switch (value) {
     case 0:
         return Grouping::day;

@@ -16,7 +16,9 @@ struct Move {
     friend bool operator==(const Move&, const Move&) = default;
 };
 
-inline size_t qHash(const Move& move, size_t seed = 0) { return qHashMulti(seed, move.from, move.to); }
+inline size_t qHash(const Move& move, size_t seed = 0) {
+    return qHashMulti(seed, move.from, move.to);
+}
 
 // The record of one finished tidy: what moved where, so that it can be put back,
 // also after a restart (it is stored as JSON, see TidyResultJson.h).
