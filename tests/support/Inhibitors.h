@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+// What the mock logind on the private system bus holds.
+namespace Inhibitors {
+
+// True when logind is on the system bus (scripts/testenv without --no-logind).
+bool logindPresent();
+
+// Every lock logind lists, each as entry(what, who, why, mode), in its order.
+QStringList list();
+
+QString entry(const QString& what, const QString& who, const QString& why, const QString& mode);
+
+} // namespace Inhibitors
