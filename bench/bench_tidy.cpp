@@ -1,0 +1,95 @@
+// Tidier::run and Tidier::undo against the floor of the same moves made with bare
+// renames. Usage: bench_tidy [items] (default 10000).
+
+#include "BenchSupport.h"
+#include "Tidier.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <vector>
+
+namespace {
+
+// A plain loop of renames that refuse to replace: nothing can move items faster.
+BenchSupport::Sample renameAll(const std::vector<QByteArray>& from, const std::vector<QByteArray>& to) {
+    const BenchSupport::Stopwatch clock;
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (::renameat2(AT_FDCWD, from[i].constData(), AT_FDCWD, to[i].constData(), RENAME_NOREPLACE) != 0) {
+            std::perror(from[i].constData());
+            std::exit(1);
+        }
+    }
+    return clock.elapsed();
+}
+
+std::vector<QByteArray> pathsIn(const QString& folder, const QStringList& names) {
+    std::vector<QByteArray> paths;
+    paths.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        paths.push_back(QFile::encodeName(folder + QLatin1Char('/') + name));
+    return paths;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int count = BenchSupport::countFrom(argc, argv, 10000);
+    const int repeats = count >= 50000 ? 3 : 5;
+
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/sorvanel-bench-XXXXXX"));
+    if (!scratch.isValid())
+        return 1;
+    TidyOptions options;
+    options.source = scratch.filePath(QStringLiteral("Desktop"));
+    options.archiveRoot = scratch.filePath(QStringLiteral("Archive"));
+    options.grouping = Grouping::day;
+    options.sortByKind = true;
+    const QString floorFolder = scratch.filePath(QStringLiteral("Floor"));
+    const QStringList names = BenchSupport::makeItems(options.source, count);
+    if (names.isEmpty() || !QDir().mkpath(floorFolder)) {
+        std::fprintf(stderr, "bench_tidy: could not make the items in %s\n", qPrintable(scratch.path()));
+        return 1;
+    }
+    const std::vector<QByteArray> onDesktop = pathsIn(options.source, names);
+    const std::vector<QByteArray> inFloor = pathsIn(floorFolder, names);
+    // The MIME database loads once per process; that is not a cost of each tidy.
+    Tidier::kind(options.source + QLatin1Char('/') + names.first());
+
+    std::vector<BenchSupport::Sample> into, back, run, undo;
+    for (int i = 0; i < repeats; ++i) {
+        into.push_back(renameAll(onDesktop, inFloor));
+        back.push_back(renameAll(inFloor, onDesktop));
+
+        BenchSupport::Stopwatch clock;
+        const TidyResult result = Tidier::run(options, false, QDateTime::currentDateTime());
+        run.push_back(clock.elapsed());
+        if (result.moves.size() != count || !result.failures.isEmpty()) {
+            std::fprintf(stderr, "bench_tidy: the tidy moved %lld of %d items\n", qint64(result.moves.size()),
+                         count);
+            return 1;
+        }
+
+        clock.restart();
+        const Tidier::UndoCounts counts = Tidier::undo(result);
+        undo.push_back(clock.elapsed());
+        if (counts.restored != count) {
+            std::fprintf(stderr, "bench_tidy: the undo restored %d of %d items\n", counts.restored, count);
+            return 1;
+        }
+    }
+
+    using namespace BenchSupport;
+    std::printf("bench_tidy: %d items (day folders, kind folders), median of %d runs\n", count, repeats);
+    printHeader();
+    printLine("floor: renameat2 into one folder", median(into), count);
+    printLine("floor: renameat2 back", median(back), count);
+    printLine("Tidier::run", median(run), count);
+    printLine("Tidier::undo", median(undo), count);
+    printRatio("run / floor", median(run), median(into), 1.5);
+    printRatio("undo / floor", median(undo), median(back), 1.5);
+    return 0;
+}
