@@ -1,0 +1,10 @@
+#include "AppActions.h"
+
+namespace AppActions {
+
+std::function<void()> openSettings = [] {};
+std::function<void()> showAbout = [] {};
+std::function<void()> closePanel = [] {};
+bool previewExpandKeep = false;
+
+} // namespace AppActions
