@@ -1,0 +1,139 @@
+// AppModel: the desktop figures, the desktop watch, the keep list and the folders.
+#include "AppModel.h"
+#include "FileManager.h"
+#include "FolderChooser.h"
+#include "FolderWatch.h"
+#include "LoginItem.h"
+#include "ModelServices.h"
+#include "Tidier.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QThreadPool>
+
+#include <unistd.h>
+
+namespace {
+
+// Keep-list names are compared as text: canonically equivalent spellings are equal.
+bool sameName(const QString& a, const QString& b) {
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+void AppModel::refreshDesktop() {
+    const TidyOptions copy = options();
+    const QDateTime now = m_clock.now();
+    // Refreshes are numbered: a slow, older listing that finishes late must not
+    // overwrite the figures of a newer one.
+    const quint64 generation = m_refreshes.next();
+    QPointer<AppModel> self(this);
+    QThreadPool::globalInstance()->start(
+        [copy, now, generation, self] {
+            const bool access = Tidier::canRead(copy.source);
+            const int count = int(Tidier::candidates(copy, now).size());
+            const QStringList items = Tidier::allItems(copy);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [=] {
+                    if (self)
+                        self->applyFigures(generation, items, access, count);
+                },
+                Qt::QueuedConnection);
+        },
+        0);
+}
+
+void AppModel::applyFigures(quint64 generation, const QStringList& items, bool access, int count) {
+    if (!m_refreshes.accept(generation))
+        return;
+    assign(m_desktopItems, items);
+    assign(m_desktopAccess, access);
+    assign(m_desktopCount, count);
+}
+
+void AppModel::watchDesktop() {
+    const QString desktop = Tidier::desktop();
+    QPointer<AppModel> self(this);
+    QThreadPool::globalInstance()->start([desktop, self] {
+        // Opening the folder can stall on a slow or unmounted volume: not on the main thread.
+        const int fd = FolderWatch::open(desktop);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [fd, self] {
+                if (fd < 0)
+                    return; // no watch: the other triggers still refresh the figures
+                if (!self) {
+                    ::close(fd);
+                    return;
+                }
+                self->m_desktopWatch = std::make_unique<FolderWatch>();
+                self->m_desktopWatch->attach(fd);
+                connect(self->m_desktopWatch.get(), &FolderWatch::changed, self.data(),
+                        &AppModel::refreshDesktop);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppModel::setKept(const QString& name, bool keep) {
+    QStringList names = m_keepNames;
+    if (keep) {
+        for (const QString& entry : std::as_const(names)) {
+            if (sameName(entry, name))
+                return;
+        }
+        names.append(name);
+    } else {
+        names.removeIf([&](const QString& entry) { return sameName(entry, name); });
+    }
+    setKeepNames(names);
+}
+
+int AppModel::keptOnDesktop() const {
+    int kept = 0;
+    for (const QString& item : m_desktopItems) {
+        kept += std::any_of(m_keepNames.cbegin(), m_keepNames.cend(),
+                            [&](const QString& entry) { return sameName(entry, item); });
+    }
+    return kept;
+}
+
+void AppModel::revealOnDesktop(const QString& name) {
+    m_services.files->revealItem(QDir(Tidier::desktop()).filePath(name));
+}
+
+void AppModel::chooseArchiveFolder() {
+    if (!m_chooser)
+        return;
+    const std::optional<QString> chosen = m_chooser->chooseFolder(
+        QFileInfo(m_archivePath).absolutePath(),
+        QStringLiteral("Choose where Sorvanel puts the things it clears off your desktop."),
+        QStringLiteral("Use Folder"));
+    if (chosen)
+        setArchivePath(*chosen);
+}
+
+void AppModel::openPrivacySettings() {
+    // There is no per-folder privacy pane here: show the nearest existing folder above
+    // the desktop, where its permissions can be seen and fixed.
+    QString folder = QDir::cleanPath(Tidier::desktop());
+    do {
+        folder = QFileInfo(folder).absolutePath();
+    } while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"));
+    m_services.files->openFolder(folder);
+}
+
+bool AppModel::launchAtLogin() const {
+    return m_services.loginItem->isEnabled();
+}
+
+void AppModel::setLaunchAtLogin(bool on) {
+    QString error;
+    if (!m_services.loginItem->setEnabled(on, m_services.executable, &error))
+        qWarning().noquote() << QStringLiteral("Sorvanel: login item change failed: ") + error;
+    announce();
+}
