@@ -49,12 +49,18 @@ int main(int argc, char** argv) {
     TidyOptions options;
     options.source = scratch.filePath(QStringLiteral("Desktop"));
     options.archiveRoot = scratch.filePath(QStringLiteral("Archive"));
-    if (BenchSupport::makeItems(options.source, count).isEmpty()) {
+    // Both rules that need an entry's properties are on, so every entry must be read:
+    // folders stay, and only items added more than a day before `now` go (all of them).
+    options.leaveFolders = true;
+    options.minAgeDays = 1;
+    const QStringList names = BenchSupport::makeItems(options.source, count);
+    if (names.isEmpty()) {
         std::fprintf(stderr, "bench_listing: could not make the items in %s\n", qPrintable(scratch.path()));
         return 1;
     }
     const QByteArray folder = QFile::encodeName(options.source);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime().addDays(2);
+    const qsizetype files = count - names.filter(QStringLiteral("Folder ")).size();
 
     std::vector<BenchSupport::Sample> floor, candidates, allItems;
     for (int i = 0; i < repeats; ++i) {
@@ -66,7 +72,7 @@ int main(int argc, char** argv) {
         clock.restart();
         const qsizetype shown = Tidier::allItems(options).size();
         allItems.push_back(clock.elapsed());
-        if (listed != size_t(count) || moving != count || shown != count) {
+        if (listed != size_t(count) || moving != files || shown != count) {
             std::fprintf(stderr, "bench_listing: listed %zu, %lld candidates, %lld items of %d\n", listed,
                          qint64(moving), qint64(shown), count);
             return 1;

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     options.sortByKind = true;
     const QString floorFolder = scratch.filePath(QStringLiteral("Floor"));
     const QStringList names = BenchSupport::makeItems(options.source, count);
-    if (names.isEmpty() || !QDir().mkpath(floorFolder)) {
+    if (names.isEmpty()) {
         std::fprintf(stderr, "bench_tidy: could not make the items in %s\n", qPrintable(scratch.path()));
         return 1;
     }
@@ -61,8 +61,12 @@ int main(int argc, char** argv) {
 
     std::vector<BenchSupport::Sample> into, back, run, undo;
     for (int i = 0; i < repeats; ++i) {
+        // A new folder each time: a tidy, too, fills folders that it has just made.
+        if (!QDir().mkdir(floorFolder))
+            return 1;
         into.push_back(renameAll(onDesktop, inFloor));
         back.push_back(renameAll(inFloor, onDesktop));
+        QDir().rmdir(floorFolder);
 
         BenchSupport::Stopwatch clock;
         const TidyResult result = Tidier::run(options, false, QDateTime::currentDateTime());
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
     using namespace BenchSupport;
     std::printf("bench_tidy: %d items (day folders, kind folders), median of %d runs\n", count, repeats);
     printHeader();
-    printLine("floor: renameat2 into one folder", median(into), count);
+    printLine("floor: renameat2 into a new folder", median(into), count);
     printLine("floor: renameat2 back", median(back), count);
     printLine("Tidier::run", median(run), count);
     printLine("Tidier::undo", median(undo), count);
