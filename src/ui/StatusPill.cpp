@@ -1,0 +1,95 @@
+#include "StatusPill.h"
+
+#include "GoldShimmer.h"
+#include "RollingText.h"
+#include "SoftShadow.h"
+#include "Theme.h"
+#include "Transition.h"
+#include "UiFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr qreal Inset = 9;
+constexpr qreal Spacing = 6;
+constexpr qreal Dot = 6;
+constexpr qreal Height = 22;
+
+QFont textFont() {
+    return UiFont::make(11, QFont::Medium);
+}
+
+} // namespace
+
+StatusPill::StatusPill(QWidget* parent)
+    : QWidget(parent)
+    , m_roll(new Transition(this, Spring{0.5, 1})) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_roll->jump(1);
+}
+
+void StatusPill::setDark(bool dark) {
+    m_dark = dark;
+    update();
+}
+
+void StatusPill::setOn(bool on) {
+    m_on = on;
+    update();
+}
+
+void StatusPill::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_previous = m_text;
+    m_text = text;
+    m_roll->jump(0);
+    m_roll->setTarget(1);
+    updateGeometry();
+    update();
+}
+
+bool StatusPill::isRolling() const {
+    return m_roll->isRunning();
+}
+
+QSize StatusPill::sizeHint() const {
+    const qreal textWidth = QFontMetricsF(textFont()).horizontalAdvance(m_text);
+    return {int(std::ceil(Inset + Dot + Spacing + textWidth + Inset)), int(Height)};
+}
+
+QSize StatusPill::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void StatusPill::paintEvent(QPaintEvent*) {
+    const Theme theme{m_dark};
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect());
+    const qreal radius = frame.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme.cardFill());
+    painter.drawRoundedRect(frame, radius, radius);
+    painter.fillPath(GoldShimmer::border(frame, radius, 1), theme.hairline());
+
+    const QRectF dot(Inset, frame.center().y() - Dot / 2, Dot, Dot);
+    QPainterPath dotShape;
+    dotShape.addEllipse(dot);
+    if (m_on) {
+        QColor glow = theme.gold();
+        glow.setAlphaF(0.8f);
+        SoftShadow::paint(painter, dotShape, glow, 3);
+        painter.fillPath(dotShape, theme.metallic(dot));
+    } else {
+        painter.fillPath(dotShape, theme.faintText());
+    }
+
+    const qreal left = dot.right() + Spacing;
+    const QRectF textRect(left, 0, frame.width() - left - Inset + 2, frame.height());
+    RollingText::paint(painter, textRect, textFont(), m_on ? theme.text() : theme.mutedText(), m_previous,
+                       m_text, m_roll->value());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Glyphs.h"
+#include "Theme.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+#include <optional>
+
+// What the three button styles share: a label of an optional glyph and a title in one
+// centred row (6 apart), the colour scheme, and drawing at a group opacity.
+class StyledButton : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
+public:
+    explicit StyledButton(QWidget* parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    Theme theme() const { return Theme{m_dark}; }
+
+    std::optional<Glyph> glyph() const { return m_glyph; }
+    void setGlyph(std::optional<Glyph> glyph);
+
+    // The views replace the glyph with a drawing of their own (an animated sparkle, say).
+    using GlyphPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
+    void setGlyphPainter(GlyphPainter painter);
+
+protected:
+    static constexpr qreal labelSpacing = 6;
+
+    // The label in the system font at `size` points and `weight`, the glyph to match.
+    QSizeF labelSize(qreal size, int weight) const;
+    void paintLabel(QPainter& painter, const QRectF& rect, qreal size, int weight,
+                    const QColor& colour) const;
+
+    // Runs `draw` on a layer shown at `opacity`, so overlapping parts fade as one picture.
+    void paintAtOpacity(QPainter& painter, qreal opacity, const std::function<void(QPainter&)>& draw) const;
+
+private:
+    bool m_dark = false;
+    std::optional<Glyph> m_glyph;
+    GlyphPainter m_glyphPainter;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Theme.h"
+
+#include <QAbstractButton>
+
+class Transition;
+
+// The on/off switch of the platform, in its three control sizes, its track filled with the
+// tint while on. It is a checkable button: `toggled` follows every change, `clicked` only the
+// user's.
+class ToggleSwitch : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
+    Q_PROPERTY(QColor tint READ tint WRITE setTint)
+public:
+    enum class Size { Mini, Small, Regular };
+
+    explicit ToggleSwitch(Size size = Size::Regular, QWidget* parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    // Invalid: the theme's gold.
+    QColor tint() const { return m_tint; }
+    void setTint(const QColor& tint);
+    Size controlSize() const { return m_size; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void checkStateSet() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_dark = false;
+    QColor m_tint;
+    Size m_size;
+    Transition* m_knob;
+};

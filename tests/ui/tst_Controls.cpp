@@ -1,0 +1,220 @@
+#include "CardModifier.h"
+#include "GhostButton.h"
+#include "PillMenu.h"
+#include "PillPicker.h"
+#include "PrimaryButton.h"
+#include "QuietSwitch.h"
+#include "SecondaryButton.h"
+#include "ToggleSwitch.h"
+
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+QImage rendered(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+int maxAlpha(const QImage& image) {
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, qAlpha(line[x]));
+    }
+    return most;
+}
+
+PillPicker* durations(const QVariant& selection) {
+    auto* picker = new PillPicker;
+    picker->setOptions<int>({5, 15, 30}, [](const int& m) { return QStringLiteral("%1m").arg(m); });
+    picker->setSelection(selection);
+    picker->resize(240, picker->sizeHint().height());
+    return picker;
+}
+
+PillMenu* ages(const QVariant& selection) {
+    auto* menu = new PillMenu;
+    menu->setOptions<int>({0, 1, 3},
+                          [](const int& n) { return QStringLiteral("Older than %1 days").arg(n); });
+    menu->setSelection(selection);
+    return menu;
+}
+
+} // namespace
+
+class tst_Controls : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void disabledButtonsFade_data();
+    void disabledButtonsFade();
+    void pickerMatchingNothingLightsNothing();
+    void pressingThePickedPillWritesItAgain();
+    void listenerAnswerToAPickWins();
+    void menuTicksOnlyTheSelection_data();
+    void menuTicksOnlyTheSelection();
+    void choosingFromTheMenuWritesTheSelection();
+    void switchReportsOnlyTheUsersFlips();
+    void cardShadowFollowsTheCard();
+};
+
+void tst_Controls::disabledButtonsFade_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("primary") << QStringLiteral("primary") << 0.28;
+    QTest::newRow("secondary") << QStringLiteral("secondary") << 0.35;
+    QTest::newRow("ghost looks the same") << QStringLiteral("ghost") << 1.0;
+}
+
+void tst_Controls::disabledButtonsFade() {
+    QFETCH(QString, style);
+    QFETCH(double, opacity);
+    auto make = [&]() -> std::unique_ptr<StyledButton> {
+        if (style == QLatin1String("primary"))
+            return std::make_unique<PrimaryButton>(QStringLiteral("Tidy now"));
+        if (style == QLatin1String("secondary"))
+            return std::make_unique<SecondaryButton>(QStringLiteral("Finder"));
+        return std::make_unique<GhostButton>(Glyph::Gearshape);
+    };
+    for (bool dark : {false, true}) {
+        auto enabled = make();
+        auto disabled = make();
+        for (StyledButton* button : {enabled.get(), disabled.get()}) {
+            button->setDark(dark);
+            button->setGlyph(Glyph::Folder);
+            button->resize(button->sizeHint());
+        }
+        disabled->setEnabled(false);
+        const QImage on = rendered(*enabled);
+        const QImage off = rendered(*disabled);
+        if (opacity == 1.0) {
+            QVERIFY2(on == off, "a disabled ghost button must look like an enabled one");
+            continue;
+        }
+        QCOMPARE(maxAlpha(on), 255);
+        QVERIFY2(std::abs(maxAlpha(off) - 255 * opacity) <= 2,
+                 qPrintable(QStringLiteral("disabled drawn at alpha %1").arg(maxAlpha(off))));
+    }
+}
+
+void tst_Controls::pickerMatchingNothingLightsNothing() {
+    // In the light scheme the lit pill is opaque white under full-strength text; everything
+    // else (track, muted labels) is translucent.
+    std::unique_ptr<PillPicker> none(durations(-1));
+    std::unique_ptr<PillPicker> lit(durations(15));
+    QCOMPARE(none->selectedIndex(), -1);
+    QCOMPARE(maxAlpha(rendered(*lit)), 255);
+    // Muted text (0.56) over the quiet track (0.045) is the most a dim pill can reach.
+    QVERIFY2(maxAlpha(rendered(*none)) <= qCeil(255 * (0.56 + 0.045)),
+             "a selection outside the options must light no pill and mute every label");
+}
+
+void tst_Controls::pressingThePickedPillWritesItAgain() {
+    std::unique_ptr<PillPicker> picker(durations(15));
+    QSignalSpy picked(picker.get(), &PillPicker::picked);
+    QSignalSpy changed(picker.get(), &PillPicker::selectionChanged);
+    QTest::mouseClick(picker.get(), Qt::LeftButton, {}, picker->cellRect(1).center().toPoint());
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked.at(0).at(0), QVariant(15));
+    QCOMPARE(changed.size(), 0);
+
+    QTest::mouseClick(picker.get(), Qt::LeftButton, {}, picker->cellRect(2).center().toPoint());
+    QCOMPARE(picker->selection(), QVariant(30));
+    QCOMPARE(picked.size(), 2);
+    QCOMPARE(changed.size(), 1);
+}
+
+void tst_Controls::listenerAnswerToAPickWins() {
+    // The panel ends Keep Awake when the lit pill is pressed, which clears the selection.
+    std::unique_ptr<PillPicker> picker(durations(15));
+    connect(picker.get(), &PillPicker::picked, picker.get(), [&] { picker->setSelection(-1); });
+    QTest::mouseClick(picker.get(), Qt::LeftButton, {}, picker->cellRect(1).center().toPoint());
+    QCOMPARE(picker->selection(), QVariant(-1));
+}
+
+void tst_Controls::menuTicksOnlyTheSelection_data() {
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("ticked");
+    QTest::newRow("one of the options") << 3 << QStringLiteral("Older than 3 days") << 2;
+    QTest::newRow("outside the options") << 14 << QStringLiteral("Older than 14 days") << -1;
+}
+
+void tst_Controls::menuTicksOnlyTheSelection() {
+    QFETCH(int, selection);
+    QFETCH(QString, shown);
+    QFETCH(int, ticked);
+    std::unique_ptr<PillMenu> menu(ages(selection));
+    QCOMPARE(menu->currentLabel(), shown);
+    std::unique_ptr<QMenu> opened(menu->buildMenu());
+    const QList<QAction*> items = opened->actions();
+    QCOMPARE(items.size(), 3);
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->text(), menu->label(menu->options().at(i)));
+        QCOMPARE(!items[i]->icon().isNull(), i == ticked);
+    }
+}
+
+void tst_Controls::choosingFromTheMenuWritesTheSelection() {
+    std::unique_ptr<PillMenu> menu(ages(14));
+    QSignalSpy picked(menu.get(), &PillMenu::picked);
+    std::unique_ptr<QMenu> opened(menu->buildMenu());
+    opened->actions().at(1)->trigger();
+    QCOMPARE(menu->selection(), QVariant(1));
+    QCOMPARE(picked.size(), 1);
+}
+
+void tst_Controls::switchReportsOnlyTheUsersFlips() {
+    // A binding writes the model on `switched` and the model writes back with setOn; that
+    // write must not come round again as a flip.
+    QuietSwitch row(QStringLiteral("Keep the screen on"));
+    QSignalSpy switched(&row, &QuietSwitch::switched);
+    QSignalSpy changed(&row, &QuietSwitch::isOnChanged);
+    row.setOn(true);
+    QCOMPARE(switched.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    row.toggle()->resize(row.toggle()->sizeHint());
+    QTest::mouseClick(row.toggle(), Qt::LeftButton);
+    QCOMPARE(row.isOn(), false);
+    QCOMPARE(switched.size(), 1);
+    QCOMPARE(switched.at(0).at(0), QVariant(false));
+}
+
+void tst_Controls::cardShadowFollowsTheCard() {
+    QWidget first;
+    QWidget second;
+    first.resize(400, 300);
+    second.resize(400, 300);
+    auto* card = new CardModifier(16, &first);
+    card->setGeometry(20, 20, 200, 100);
+    first.show();
+    second.show();
+    auto shadowOf = [](QWidget* parent) {
+        QWidget* below = nullptr;
+        for (QObject* child : parent->children()) {
+            if (auto* w = qobject_cast<QWidget*>(child); w && !qobject_cast<CardModifier*>(w))
+                below = w;
+        }
+        return below;
+    };
+    card->move(40, 60);
+    QWidget* shadow = shadowOf(&first);
+    QVERIFY(shadow);
+    QVERIFY(shadow->geometry().contains(card->geometry()));
+    QVERIFY2(shadow->geometry().center().y() > card->geometry().center().y(), "the shadow falls downwards");
+
+    card->setParent(&second);
+    card->show();
+    QVERIFY2(!shadowOf(&first), "the shadow stays behind with the old parent");
+    QVERIFY(shadowOf(&second));
+    QVERIFY(shadowOf(&second)->geometry().contains(card->geometry()));
+    delete card;
+    QVERIFY2(!shadowOf(&second), "the shadow goes with the card");
+}
+
+QTEST_MAIN(tst_Controls)
+#include "tst_Controls.moc"
