@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,27 @@ void GoldShimmer::paint(QPainter& painter, const QRectF& frame, double seconds) 
 
 void GoldShimmer::paintMasked(QPainter& painter, const QRectF& frame, const QPainterPath& mask,
                               double seconds) const {
+    paintThrough(painter, frame, mask, seconds, {frame});
+}
+
+void GoldShimmer::paintBorder(QPainter& painter, const QRectF& rect, qreal radius, double seconds,
+                              qreal width) const {
+    // The ring touches only the corners' rows and the edges' columns; one device pixel of
+    // margin keeps the anti-aliased rim inside the worked area.
+    const qreal r = std::min(radius, std::min(rect.width(), rect.height()) / 2);
+    const qreal rows = std::max(r, width) + 1;
+    const qreal columns = width + 1;
+    const QList<QRectF> strips{
+        {rect.left(), rect.top(), rect.width(), rows},
+        {rect.left(), rect.bottom() - rows, rect.width(), rows},
+        {rect.left(), rect.top(), columns, rect.height()},
+        {rect.right() - columns, rect.top(), columns, rect.height()},
+    };
+    paintThrough(painter, rect, border(rect, radius, width), seconds, strips);
+}
+
+void GoldShimmer::paintThrough(QPainter& painter, const QRectF& frame, const QPainterPath& mask,
+                               double seconds, const QList<QRectF>& area) const {
     if (frame.isEmpty())
         return;
     if (!sweeping(seconds, m_period)) {
@@ -61,8 +83,18 @@ void GoldShimmer::paintMasked(QPainter& painter, const QRectF& frame, const QPai
         deviceScale * std::max({std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()), 0.01});
     QImage layer(QSize(int(std::ceil(frame.width() * scale)), int(std::ceil(frame.height() * scale))),
                  QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
     {
         QPainter lp(&layer);
+        lp.scale(scale, scale);
+        lp.translate(-frame.topLeft());
+        // Whole device pixels around each strip: rectangles clip fastest.
+        QRegion worked;
+        for (const QRectF& r : area)
+            worked += lp.transform().mapRect(r).toAlignedRect();
+        lp.resetTransform();
+        lp.setClipRegion(worked);
         lp.scale(scale, scale);
         lp.translate(-frame.topLeft());
         paint(lp, frame, seconds);

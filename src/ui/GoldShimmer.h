@@ -3,6 +3,7 @@
 #include "Theme.h"
 
 #include <QLinearGradient>
+#include <QList>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -33,12 +34,20 @@ public:
     // Shows the shimmer of `frame` only through `mask` (usually a border ring).
     void paintMasked(QPainter& painter, const QRectF& frame, const QPainterPath& mask, double seconds) const;
 
+    // The usual case: a `width`-point border along the inside of a rounded rectangle's edge
+    // (a capsule when `radius` is half the height). Cheaper than paintMasked with border().
+    void paintBorder(QPainter& painter, const QRectF& rect, qreal radius, double seconds,
+                     qreal width = 1) const;
+
     // The ring of a `width`-point stroke along the inside of a rounded rectangle's edge.
     static QPainterPath border(const QRectF& rect, qreal radius, qreal width = 1);
 
     double period() const { return m_period; }
 
 private:
+    void paintThrough(QPainter& painter, const QRectF& frame, const QPainterPath& mask, double seconds,
+                      const QList<QRectF>& area) const;
+
     Theme m_theme;
     double m_period;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// The marble pattern of the backdrop: seven soft blobs and nine thin veins with a glow.
+// The picture depends only on the size and the scheme, so it is computed once per pair.
+class MarbleVeins : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
+public:
+    explicit MarbleVeins(QWidget* parent = nullptr);
+
+    void setDark(bool dark);
+    bool dark() const { return m_dark; }
+
+    // The pattern for a canvas of `size` points, at `devicePixelRatio`; cached.
+    static QImage picture(const QSize& size, bool dark, qreal devicePixelRatio);
+    // Draws it without the cache.
+    static QImage render(const QSize& size, bool dark, qreal devicePixelRatio);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_dark = false;
+};
