@@ -78,7 +78,9 @@ void EyeGlyph::draw(QPainter& painter, const QSizeF& size, const Style& style,
         p.drawEllipse(EyeGeometry::glint(r));
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.setBrush(Qt::black);
-        p.drawPath(EyeGeometry::lines(true, r));
+        QPainterPath clip = EyeGeometry::lines(true, r);
+        clip.setFillRule(Qt::WindingFill);
+        p.drawPath(clip);
         layer.finish();
     }
     QPen pen(style.color, lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

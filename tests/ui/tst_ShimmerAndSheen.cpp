@@ -73,6 +73,9 @@ private Q_SLOTS:
     void sheenPhase_data();
     void sheenPhase();
     void sheenShowsOnlyWhileActiveAndWithGlint();
+    void closedEyeDrawsTheOutlineOnly();
+    void outlineStaysInsideTheView_data();
+    void outlineStaysInsideTheView();
 };
 
 void TestShimmerAndSheen::bandPosition_data() {
@@ -198,6 +201,58 @@ void TestShimmerAndSheen::sheenShowsOnlyWhileActiveAndWithGlint() {
     QVERIFY(eye(size, true, 6000 + 0.45) != between);
     QCOMPARE(eye(size, true, 6000 + 0.95), between);
     QCOMPARE(eye(size, false, 6000 + 0.45), between);
+}
+
+void TestShimmerAndSheen::closedEyeDrawsTheOutlineOnly() {
+    QImage image(QSize(76, 64), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    EyeGlyph::Style style;
+    style.open = false;
+    style.color = Qt::blue;
+    style.iris = [](const QRectF&) { return QBrush(Qt::red); };
+    style.pupil = Qt::green;
+    EyeGlyph::draw(p, QSizeF(76, 64), style, 6000.45);
+    p.end();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            QVERIFY2(qRed(c) == 0 && qGreen(c) == 0, "a closed eye drew an iris, pupil, glint or sheen");
+        }
+    }
+}
+
+void TestShimmerAndSheen::outlineStaysInsideTheView_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<qreal>("lineWidth");
+    QTest::newRow("open, 2") << true << 2.0;
+    QTest::newRow("open, 6") << true << 6.0;
+    QTest::newRow("closed, 2") << false << 2.0;
+    QTest::newRow("closed, 6") << false << 6.0;
+}
+
+void TestShimmerAndSheen::outlineStaysInsideTheView() {
+    QFETCH(bool, open);
+    QFETCH(qreal, lineWidth);
+    const QSize size(60, 44);
+    // Drawn into a larger image at an offset: nothing may land outside the view's frame.
+    QImage image(size + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.translate(10, 10);
+    EyeGlyph::Style style;
+    style.open = open;
+    style.lineWidth = lineWidth;
+    EyeGlyph::draw(p, QSizeF(size), style, 6000.45);
+    p.end();
+    const QRect frame(QPoint(10, 10), size);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!frame.contains(x, y))
+                QVERIFY2(qAlpha(image.pixel(x, y)) == 0,
+                         qPrintable(QStringLiteral("ink at (%1, %2)").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(TestShimmerAndSheen)
