@@ -31,18 +31,18 @@ using Mocks = std::vector<std::unique_ptr<MockService>>;
 
 // "name" serves scripts/mocks/name.py, "name=Error.Name" one that refuses with that
 // error, "silent:bus.name" a name owner that never answers.
-Mocks startMocks(const QStringList& specs) {
+Mocks startMocks(const QStringList& services) {
     Mocks mocks;
-    for (const QString& spec : specs) {
-        if (spec.startsWith(QLatin1String("silent:"))) {
-            mocks.push_back(MockService::silent(spec.mid(7)));
+    for (const QString& service : services) {
+        if (service.startsWith(QLatin1String("silent:"))) {
+            mocks.push_back(MockService::silent(service.mid(7)));
             continue;
         }
-        const QString refuse = spec.section(QLatin1Char('='), 1);
+        const QString refuse = service.section(QLatin1Char('='), 1);
         QVariantMap parameters;
         if (!refuse.isEmpty())
             parameters.insert(QStringLiteral("refuse"), refuse);
-        mocks.push_back(std::make_unique<MockService>(spec.section(QLatin1Char('='), 0, 0), parameters));
+        mocks.push_back(std::make_unique<MockService>(service.section(QLatin1Char('='), 0, 0), parameters));
     }
     return mocks;
 }
@@ -61,8 +61,8 @@ QString render(const QVariant& value) {
 }
 
 // The mock's calls as "Method(arg, ...)" separated by spaces; a silent owner logs nothing.
-QString callLog(const MockService& mock, const QString& spec) {
-    if (spec.startsWith(QLatin1String("silent:")))
+QString callLog(const MockService& mock, const QString& service) {
+    if (service.startsWith(QLatin1String("silent:")))
         return {};
     QList<MockService::Call> calls = mock.calls();
     // The portal's inhibition lives in the request object it handed out.
