@@ -1,9 +1,9 @@
 #include "ItemInfo.h"
 #include "KindTable.h"
 #include "Tidier.h"
+#include "TypeByName.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 namespace {
 
@@ -27,17 +27,6 @@ bool isAlias(const QString& path, const QString& name) {
     return name.endsWith(QLatin1String(".desktop")) && QFileInfo(path).isFile() && isAliasFile(path);
 }
 
-// The type comes from the name alone: the content is never read, so a file's folder is
-// predictable from its name and classifying never touches its data. The default type
-// means the database knows nothing about the name.
-std::optional<QMimeType> contentType(const QString& name) {
-    const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault())
-        return std::nullopt;
-    return type;
-}
-
 } // namespace
 
 QString Tidier::kind(const QString& path) {
@@ -57,7 +46,7 @@ QString Tidier::kind(const QString& path) {
     if (info.isPackage && name.endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
         return QStringLiteral("Apps");
 
-    const std::optional<QMimeType> type = contentType(name);
+    const std::optional<QMimeType> type = TypeByName::lookup(name);
     if (!type)
         return QStringLiteral("Other");
     const QString kind = KindTable::kindOf(*type);

@@ -13,11 +13,16 @@
 
 namespace {
 
-// True when the item at `itemPath` is the archive or holds it somewhere inside. Both
-// paths are standardised ("." and ".." resolved); symbolic links are not resolved.
-bool isOrHoldsArchive(const QString& itemPath, const QString& cleanArchive) {
-    const QString item = QDir::cleanPath(itemPath);
-    return item == cleanArchive || cleanArchive.startsWith(item + QLatin1Char('/'));
+// The name of the entry of `source` that is the archive or holds it somewhere inside,
+// or an empty string when the archive lies elsewhere. Both paths are standardised ("."
+// and ".." resolved); symbolic links are not resolved.
+QString archiveEntry(const QString& source, const QString& archiveRoot) {
+    const QString folder = QDir::cleanPath(source);
+    const QString archive = QDir::cleanPath(archiveRoot);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!archive.startsWith(prefix) || archive.size() == prefix.size())
+        return {};
+    return archive.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
 }
 
 QString trimmedBlanks(const QString& text) {
@@ -60,19 +65,62 @@ FileTime cutoffFor(const QDateTime& now, int minAgeDays) {
     return {seconds, std::uint32_t(rest * 1000000)};
 }
 
-struct Named {
-    QString key;
+struct Entry {
+    QString key; // the name's sort key
     QString name;
+    bool moves; // a tidy would move it
 };
 
-QStringList sortedNames(std::vector<Named>& items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Named& a, const Named& b) { return NameOrder::compareKeys(a.key, b.key) < 0; });
-    QStringList names;
-    names.reserve(qsizetype(items.size()));
-    for (Named& item : items)
-        names.append(std::move(item.name));
-    return names;
+// One pass over the folder: every visible entry but the archive, in name order, each
+// marked with whether a tidy at `now` moves it. Empty when the folder cannot be listed.
+std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, bool* readable = nullptr) {
+    Directory folder(options.source);
+    if (readable)
+        *readable = folder.isOpen();
+    const QSet<QString> keep = keepSet(options.keep);
+    const QString archive = archiveEntry(options.source, options.archiveRoot);
+    const FileTime cutoff = cutoffFor(now, std::max(options.minAgeDays, 0));
+    // The entry's properties are read only when a rule asks for them.
+    const bool readsProperties = options.leaveFolders || options.minAgeDays > 0;
+
+    std::vector<Entry> entries;
+    folder.forEachName([&](const char* raw) {
+        if (raw[0] == '.')
+            return;
+        const QString name = QFile::decodeName(raw);
+        if (name.endsWith(QLatin1String(".localized")) || name == archive)
+            return;
+        bool moves = keep.isEmpty() || !keep.contains(keepKey(name));
+        if (moves && readsProperties) {
+            const ItemInfo info = ItemInfo::read(folder.fd(), raw);
+            if (options.leaveFolders && info.isDirectory && !info.isPackage)
+                moves = false;
+            const std::optional<FileTime> date = info.date();
+            if (options.minAgeDays > 0 && date && *date > cutoff)
+                moves = false;
+        }
+        entries.push_back({NameOrder::sortKey(name), name, moves});
+    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return entries;
+}
+
+QStringList candidatePaths(const std::vector<Entry>& entries, const QString& source) {
+    QStringList paths;
+    for (const Entry& entry : entries) {
+        if (entry.moves)
+            paths.append(Paths::join(source, entry.name));
+    }
+    return paths;
+}
+
+QStringList names(const std::vector<Entry>& entries) {
+    QStringList result;
+    result.reserve(qsizetype(entries.size()));
+    for (const Entry& entry : entries)
+        result.append(entry.name);
+    return result;
 }
 
 } // namespace
@@ -80,50 +128,19 @@ QStringList sortedNames(std::vector<Named>& items) {
 namespace Tidier {
 
 QStringList candidates(const TidyOptions& options, const QDateTime& now) {
-    Directory folder(options.source);
-    if (!folder.isOpen())
-        return {};
-    const QSet<QString> keep = keepSet(options.keep);
-    const QString archive = QDir::cleanPath(options.archiveRoot);
-    const FileTime cutoff = cutoffFor(now, std::max(options.minAgeDays, 0));
-
-    std::vector<Named> found;
-    folder.forEachName([&](const char* raw) {
-        if (raw[0] == '.')
-            return;
-        const QString name = QFile::decodeName(raw);
-        const QString path = Paths::join(options.source, name);
-        if (keep.contains(keepKey(name)) || name.endsWith(QLatin1String(".localized")) ||
-            isOrHoldsArchive(path, archive))
-            return;
-        const ItemInfo info = ItemInfo::read(folder.fd(), raw);
-        if (options.leaveFolders && info.isDirectory && !info.isPackage)
-            return;
-        if (options.minAgeDays > 0) {
-            const std::optional<FileTime> date = info.date();
-            if (date && *date > cutoff)
-                return;
-        }
-        found.push_back({NameOrder::sortKey(name), path});
-    });
-    // Sort by the name; the payload is the full path.
-    return sortedNames(found);
+    return candidatePaths(scan(options, now), options.source);
 }
 
 QStringList allItems(const TidyOptions& options) {
-    Directory folder(options.source);
-    const QString archive = QDir::cleanPath(options.archiveRoot);
-    std::vector<Named> found;
-    folder.forEachName([&](const char* raw) {
-        if (raw[0] == '.')
-            return;
-        const QString name = QFile::decodeName(raw);
-        if (name.endsWith(QLatin1String(".localized")) ||
-            isOrHoldsArchive(Paths::join(options.source, name), archive))
-            return;
-        found.push_back({NameOrder::sortKey(name), name});
-    });
-    return sortedNames(found);
+    return names(scan(options, QDateTime::currentDateTime()));
+}
+
+DesktopListing listDesktop(const TidyOptions& options, const QDateTime& now) {
+    DesktopListing listing;
+    const std::vector<Entry> entries = scan(options, now, &listing.readable);
+    listing.candidates = candidatePaths(entries, options.source);
+    listing.items = names(entries);
+    return listing;
 }
 
 } // namespace Tidier

@@ -6,62 +6,59 @@
 
 namespace NameOrder {
 
-QString sortKey(const QString& name) {
-    // Compatibility decomposition also turns full-width digits into ASCII ones.
-    const QString decomposed = name.normalized(QString::NormalizationForm_KD);
-    QString key;
-    key.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        key.append(c.toCaseFolded());
-    }
-    return key;
-}
-
 namespace {
 
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Appends the digit run starting at `i` as its length (one character from '1' up) and
+// its digits without leading zeros, so that plain text comparison orders runs by value.
+qsizetype appendDigitRun(QString& key, const QString& text, qsizetype i) {
+    while (i < text.size() && text[i] == QLatin1Char('0') && i + 1 < text.size() && isDigit(text[i + 1]))
+        ++i;
+    qsizetype end = i;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
+    key.append(QChar(char16_t(u'0' + (end - i))));
+    key.append(QStringView(text).mid(i, end - i));
+    return end;
+}
+
+bool isAscii(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
-int compareKeys(const QString& a, const QString& b) {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            // Compare the two digit runs by value: skip leading zeros, then the longer
-            // run is larger, then the first differing digit decides.
-            while (i < a.size() && a[i] == QLatin1Char('0'))
-                ++i;
-            while (j < b.size() && b[j] == QLatin1Char('0'))
-                ++j;
-            const qsizetype startA = i;
-            const qsizetype startB = j;
-            while (i < a.size() && isDigit(a[i]))
-                ++i;
-            while (j < b.size() && isDigit(b[j]))
-                ++j;
-            const qsizetype lengthA = i - startA;
-            const qsizetype lengthB = j - startB;
-            if (lengthA != lengthB)
-                return lengthA < lengthB ? -1 : 1;
-            const int digits =
-                QStringView(a).mid(startA, lengthA).compare(QStringView(b).mid(startB, lengthB));
-            if (digits != 0)
-                return digits;
-            continue;
+QString sortKey(const QString& name) {
+    QString folded;
+    if (isAscii(name)) {
+        folded = name.toLower();
+    } else {
+        // Compatibility decomposition also turns full-width digits into ASCII ones.
+        const QString decomposed = name.normalized(QString::NormalizationForm_KD);
+        folded.reserve(decomposed.size());
+        for (const QChar c : decomposed) {
+            if (c.category() != QChar::Mark_NonSpacing)
+                folded.append(c.toCaseFolded());
         }
-        if (a[i] != b[j])
-            return a[i].unicode() < b[j].unicode() ? -1 : 1;
-        ++i;
-        ++j;
     }
-    const qsizetype restA = a.size() - i;
-    const qsizetype restB = b.size() - j;
-    return restA == restB ? 0 : (restA < restB ? -1 : 1);
+    QString key;
+    key.reserve(folded.size() + 4);
+    for (qsizetype i = 0; i < folded.size();) {
+        if (isDigit(folded[i])) {
+            i = appendDigitRun(key, folded, i);
+        } else {
+            key.append(folded[i]);
+            ++i;
+        }
+    }
+    return key;
+}
+
+int compareKeys(const QString& a, const QString& b) {
+    return a.compare(b);
 }
 
 } // namespace NameOrder
@@ -71,9 +68,8 @@ void Tidier::sortByName(QStringList& names) {
     keyed.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
         keyed.emplace_back(NameOrder::sortKey(names.at(i)), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
-        return NameOrder::compareKeys(x.first, y.first) < 0;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
     QStringList sorted;
     sorted.reserve(names.size());
     for (const auto& entry : keyed)

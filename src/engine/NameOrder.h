@@ -9,7 +9,8 @@ namespace NameOrder {
 // The name with case folded and accents removed, computed once per name for sorting.
 QString sortKey(const QString& name);
 
-// <0, 0 or >0 as `a` sorts before, with or after `b`; both are sort keys.
+// <0, 0 or >0 as `a` sorts before, with or after `b`; both are sort keys, which compare
+// as plain text.
 int compareKeys(const QString& a, const QString& b);
 
 } // namespace NameOrder

@@ -44,6 +44,14 @@ QStringList allItems(const TidyOptions& options);
 // Absolute paths of the items of options.source that a tidy at `now` moves, in name order.
 QStringList candidates(const TidyOptions& options, const QDateTime& now);
 
+// Both listings of the folder in one pass, and whether it could be read at all.
+struct DesktopListing {
+    bool readable = false;
+    QStringList candidates; // as candidates()
+    QStringList items;      // as allItems()
+};
+DesktopListing listDesktop(const TidyOptions& options, const QDateTime& now);
+
 // The file-browser name order: case-insensitive, accents folded, digit runs by value.
 // Stable: names that compare equal keep their order.
 void sortByName(QStringList& names);
