@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const QDateTime now = QDateTime::currentDateTime().addDays(2);
     const qsizetype files = count - names.filter(QStringLiteral("Folder ")).size();
 
-    std::vector<BenchSupport::Sample> floor, candidates, allItems;
+    std::vector<BenchSupport::Sample> floor, candidates, allItems, together;
     for (int i = 0; i < repeats; ++i) {
         size_t listed = 0;
         floor.push_back(listWithStatx(folder, listed));
@@ -72,7 +72,11 @@ int main(int argc, char** argv) {
         clock.restart();
         const qsizetype shown = Tidier::allItems(options).size();
         allItems.push_back(clock.elapsed());
-        if (listed != size_t(count) || moving != files || shown != count) {
+        clock.restart();
+        const Tidier::DesktopListing listing = Tidier::listDesktop(options, now);
+        together.push_back(clock.elapsed());
+        if (listed != size_t(count) || moving != files || shown != count || listing.candidates.size() != files ||
+            listing.items.size() != count) {
             std::fprintf(stderr, "bench_listing: listed %zu, %lld candidates, %lld items of %d\n", listed,
                          qint64(moving), qint64(shown), count);
             return 1;
@@ -88,5 +92,8 @@ int main(int argc, char** argv) {
     printLine("Tidier::allItems", median(allItems), count);
     printLine("candidates + allItems", both, count);
     printRatio("(candidates + allItems) / floor", both, median(floor), 2.0);
+    // What the desktop figures use: both lists from one pass over the folder.
+    printLine("Tidier::listDesktop (both in one pass)", median(together), count);
+    printRatio("listDesktop / floor", median(together), median(floor), 2.0);
     return 0;
 }

@@ -71,9 +71,13 @@ struct Entry {
     bool moves; // a tidy would move it
 };
 
+enum class Rules { apply, skip };
+
 // One pass over the folder: every visible entry but the archive, in name order, each
-// marked with whether a tidy at `now` moves it. Empty when the folder cannot be listed.
-std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, bool* readable = nullptr) {
+// marked with whether a tidy at `now` moves it (unless the rules are skipped). Empty when
+// the folder cannot be listed.
+std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, Rules rules,
+                        bool* readable = nullptr) {
     Directory folder(options.source);
     if (readable)
         *readable = folder.isOpen();
@@ -81,7 +85,7 @@ std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, bool* 
     const QString archive = archiveEntry(options.source, options.archiveRoot);
     const FileTime cutoff = cutoffFor(now, std::max(options.minAgeDays, 0));
     // The entry's properties are read only when a rule asks for them.
-    const bool readsProperties = options.leaveFolders || options.minAgeDays > 0;
+    const bool readsProperties = rules == Rules::apply && (options.leaveFolders || options.minAgeDays > 0);
 
     std::vector<Entry> entries;
     folder.forEachName([&](const char* raw) {
@@ -90,7 +94,7 @@ std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, bool* 
         const QString name = QFile::decodeName(raw);
         if (name.endsWith(QLatin1String(".localized")) || name == archive)
             return;
-        bool moves = keep.isEmpty() || !keep.contains(keepKey(name));
+        bool moves = rules == Rules::apply && (keep.isEmpty() || !keep.contains(keepKey(name)));
         if (moves && readsProperties) {
             const ItemInfo info = ItemInfo::read(folder.fd(), raw);
             if (options.leaveFolders && info.isDirectory && !info.isPackage)
@@ -128,16 +132,16 @@ QStringList names(const std::vector<Entry>& entries) {
 namespace Tidier {
 
 QStringList candidates(const TidyOptions& options, const QDateTime& now) {
-    return candidatePaths(scan(options, now), options.source);
+    return candidatePaths(scan(options, now, Rules::apply), options.source);
 }
 
 QStringList allItems(const TidyOptions& options) {
-    return names(scan(options, QDateTime::currentDateTime()));
+    return names(scan(options, {}, Rules::skip));
 }
 
 DesktopListing listDesktop(const TidyOptions& options, const QDateTime& now) {
     DesktopListing listing;
-    const std::vector<Entry> entries = scan(options, now, &listing.readable);
+    const std::vector<Entry> entries = scan(options, now, Rules::apply, &listing.readable);
     listing.candidates = candidatePaths(entries, options.source);
     listing.items = names(entries);
     return listing;
