@@ -1,0 +1,156 @@
+#include "ToastView.h"
+
+#include "AnimationClock.h"
+#include "CardModifier.h"
+#include "ClockSubscription.h"
+#include "Glyphs.h"
+#include "GoldShimmer.h"
+#include "SoftShadow.h"
+#include "Theme.h"
+#include "UiFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFont titleFont() {
+    return UiFont::make(ToastView::titleSize, QFont::DemiBold);
+}
+
+QFont detailFont() {
+    return UiFont::make(ToastView::detailSize);
+}
+
+} // namespace
+
+ToastView::ToastView(const QString& title, const QString& detail, const QString& symbol, bool dark,
+                     QWidget* parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_detail(detail)
+    , m_symbol(symbol)
+    , m_dark(dark)
+    , m_frames(new ClockSubscription(this, [this](double seconds) { onTick(seconds); })) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(sizeHint());
+    m_frames->setWanted(true);
+}
+
+void ToastView::setDark(bool dark) {
+    if (m_dark == dark)
+        return;
+    m_dark = dark;
+    m_shadow = {};
+    update();
+}
+
+QColor ToastView::shadowColour(bool dark) {
+    return QColor(0, 0, 0, dark ? 102 : 31);
+}
+
+qreal ToastView::textWidth() const {
+    qreal width = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
+    if (!m_detail.isEmpty())
+        width = std::max(width, QFontMetricsF(detailFont()).horizontalAdvance(m_detail));
+    return std::min(std::ceil(width), maxTextWidth);
+}
+
+QSizeF ToastView::capsuleSize() const {
+    qreal column = QFontMetricsF(titleFont()).height();
+    if (!m_detail.isEmpty())
+        column += lineSpacing + QFontMetricsF(detailFont()).height();
+    const qreal height = std::ceil(std::max(circleSide, column)) + 2 * verticalPadding;
+    const qreal width =
+        leadingPadding + circleSide + rowSpacing + textWidth() + columnTrailing + trailingPadding;
+    return {width, height};
+}
+
+QRectF ToastView::capsule() const {
+    return QRectF(QPointF(margin, margin), capsuleSize());
+}
+
+QSize ToastView::sizeHint() const {
+    const QSizeF inner = capsuleSize();
+    return QSize(int(std::ceil(inner.width() + 2 * margin)), int(std::ceil(inner.height() + 2 * margin)));
+}
+
+void ToastView::onTick(double seconds) {
+    // The border is still between sweeps; repaint only its edges while the band passes,
+    // and once more to take it off.
+    const bool band = GoldShimmer::sweeping(seconds);
+    if (!band && !m_bandShown)
+        return;
+    m_bandShown = band;
+    const QRect edge = capsule().toAlignedRect();
+    const int r = edge.height() / 2 + 1;
+    update(QRect(edge.left(), edge.top(), edge.width(), 2));
+    update(QRect(edge.left(), edge.bottom() - 1, edge.width(), 2));
+    update(QRect(edge.left(), edge.top(), r, edge.height()));
+    update(QRect(edge.right() - r + 1, edge.top(), r, edge.height()));
+}
+
+void ToastView::paintShadow(QPainter& painter) {
+    const QRectF shape = capsule();
+    const qreal ratio = devicePixelRatioF();
+    if (m_shadow.isNull() || m_shadow.devicePixelRatio() != ratio) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), shape.size()), shape.height() / 2, shape.height() / 2);
+        m_shadow = SoftShadow::render(path, shadowColour(m_dark), shadowRadius, ratio);
+    }
+    const qreal reach = SoftShadow::reach(shadowRadius);
+    painter.drawImage(shape.topLeft() + QPointF(-reach, shadowDown - reach), m_shadow);
+}
+
+void ToastView::paintEvent(QPaintEvent*) {
+    const Theme theme{m_dark};
+    const QRectF shape = capsule();
+    const qreal radius = shape.height() / 2;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    paintShadow(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(CardModifier::material(m_dark));
+    painter.drawRoundedRect(shape, radius, radius);
+    painter.setBrush(theme.cardFill());
+    painter.drawRoundedRect(shape, radius, radius);
+    const double seconds = AnimationClock::shared().now();
+    m_bandShown = GoldShimmer::sweeping(seconds);
+    GoldShimmer(m_dark).paintBorder(painter, shape, radius, seconds, 1);
+
+    const QRectF circle(shape.left() + leadingPadding, shape.center().y() - circleSide / 2, circleSide,
+                        circleSide);
+    painter.setBrush(theme.metallic(circle));
+    painter.drawEllipse(circle);
+    if (const std::optional<Glyph> glyph = Glyphs::fromName(m_symbol)) {
+        const qreal side = Glyphs::side(symbolSize);
+        const QRectF box(circle.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+        Glyphs::paint(painter, *glyph, box, QFont::Bold, m_dark ? Qt::black : Qt::white);
+    }
+
+    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF detailMetrics(detailFont());
+    const qreal width = textWidth();
+    qreal column = titleMetrics.height();
+    if (!m_detail.isEmpty())
+        column += lineSpacing + detailMetrics.height();
+    const qreal x = circle.right() + rowSpacing;
+    qreal y = shape.center().y() - column / 2;
+    painter.setFont(titleFont());
+    painter.setPen(theme.text());
+    painter.drawText(QRectF(x, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, width));
+    if (!m_detail.isEmpty()) {
+        y += titleMetrics.height() + lineSpacing;
+        painter.setFont(detailFont());
+        painter.setPen(theme.mutedText());
+        painter.drawText(QRectF(x, y, width, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         detailMetrics.elidedText(m_detail, Qt::ElideRight, width));
+    }
+}
