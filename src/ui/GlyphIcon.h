@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Glyphs.h"
+
+#include <QWidget>
+
+// A symbol on its own, sized like text of `points`: in a text tone, or filled with the
+// theme's metallic gold. Optionally turned about its centre (a chevron that opens).
+class GlyphIcon : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
+public:
+    enum class Fill { Text, Muted, Faint, Metallic };
+
+    GlyphIcon(Glyph glyph, qreal points, int weight, Fill fill, QWidget* parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    Glyph glyph() const { return m_glyph; }
+
+    // Draws `glyph` centred in `rect` at `degrees` of turn.
+    static void paintGlyph(QPainter& painter, const QRectF& rect, Glyph glyph, int weight, Fill fill,
+                           bool dark, qreal degrees = 0);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Glyph m_glyph;
+    qreal m_points;
+    int m_weight;
+    Fill m_fill;
+    bool m_dark = false;
+};

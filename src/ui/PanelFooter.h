@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// The panel's bottom row: Settings, a hint about the menu, and Quit.
+class PanelFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelFooter(QWidget* parent = nullptr);
+};

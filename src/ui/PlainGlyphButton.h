@@ -1,0 +1,30 @@
+#pragma once
+
+#include "GlyphIcon.h"
+
+#include <QAbstractButton>
+
+// A button that is nothing but its symbol (the banner's close cross): no fill, no border;
+// dimmed a little while pressed.
+class PlainGlyphButton : public QAbstractButton {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
+public:
+    PlainGlyphButton(Glyph glyph, qreal points, int weight, GlyphIcon::Fill fill, QWidget* parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    Glyph glyph() const { return m_glyph; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Glyph m_glyph;
+    qreal m_points;
+    int m_weight;
+    GlyphIcon::Fill m_fill;
+    bool m_dark = false;
+};

@@ -1,0 +1,83 @@
+#include "RollingLabel.h"
+
+#include "RollingText.h"
+#include "Theme.h"
+#include "Transition.h"
+#include "UiFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QColor toneColour(ThemedLabel::Tone tone, bool dark) {
+    const Theme theme{dark};
+    switch (tone) {
+    case ThemedLabel::Tone::muted:
+        return theme.mutedText();
+    case ThemedLabel::Tone::faint:
+        return theme.faintText();
+    case ThemedLabel::Tone::text:
+        break;
+    }
+    return theme.text();
+}
+
+} // namespace
+
+RollingLabel::RollingLabel(qreal points, ThemedLabel::Tone tone, QWidget* parent)
+    : QWidget(parent)
+    , m_tone(tone)
+    , m_roll(new Transition(this, Spring{0.5, 1})) {
+    setFont(UiFont::make(points));
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_roll->jump(1);
+}
+
+void RollingLabel::setDark(bool dark) {
+    m_dark = dark;
+    update();
+}
+
+void RollingLabel::setText(const QString& text) {
+    if (text == m_text)
+        return;
+    m_previous = m_text;
+    m_text = text;
+    m_roll->jump(0);
+    m_roll->setTarget(1);
+    updateGeometry();
+    update();
+}
+
+bool RollingLabel::isRolling() const {
+    return m_roll->isRunning();
+}
+
+QSize RollingLabel::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
+}
+
+QSize RollingLabel::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
+
+void RollingLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = toneColour(m_tone, m_dark);
+    const QFontMetricsF metrics(font());
+    const QString now = metrics.elidedText(m_text, Qt::ElideRight, width());
+    const qreal progress = m_roll->value();
+    if (progress >= 1) {
+        painter.setFont(font());
+        painter.setPen(colour);
+        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, now);
+        return;
+    }
+    const QString before = metrics.elidedText(m_previous, Qt::ElideRight, width());
+    RollingText::paint(painter, QRectF(rect()), font(), colour, before, now, progress);
+}

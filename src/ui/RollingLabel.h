@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ThemedLabel.h"
+
+#include <QWidget>
+
+class Transition;
+
+// One line of text that changes like a counter (the digits that change roll in), cut short
+// at the end when it does not fit. The tidy card's subtitle.
+class RollingLabel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
+    Q_PROPERTY(QString text READ text WRITE setText)
+public:
+    RollingLabel(qreal points, ThemedLabel::Tone tone, QWidget* parent = nullptr);
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    bool isRolling() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_dark = false;
+    ThemedLabel::Tone m_tone;
+    QString m_text;
+    QString m_previous;
+    Transition* m_roll;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CardModifier.h"
+#include "Spring.h"
+
+class AppModel;
+class CountBadge;
+class Divider;
+class KeepListView;
+class KeepToggle;
+class PillPicker;
+class QuietSwitch;
+class Reveal;
+class RollingLabel;
+class ScheduleRows;
+class SecondaryButton;
+class TidyButton;
+class TidyMark;
+class UIFlag;
+
+// The desktop-tidy card of the panel: the tidy mark with what there is to tidy, the way to
+// desktop access when it is missing, the tidy, undo and archive buttons, and the options:
+// grouping, folders, the keep list behind its toggle, and the schedule.
+class TidyCard : public CardModifier {
+    Q_OBJECT
+public:
+    static constexpr Spring keepSpring{0.25, 1};
+
+    explicit TidyCard(AppModel& model, QWidget* parent = nullptr);
+
+    void refresh();
+
+    // The line under "Tidy desktop".
+    static QString subtitle(const AppModel& model);
+
+    // Whether the keep list is open; lives as long as the card.
+    UIFlag* stays() const { return m_stays; }
+
+private:
+    QLayout* buildTopRow();
+    QLayout* buildActions();
+    QLayout* buildOptions();
+    void showKeepList(bool open);
+
+    AppModel& m_model;
+    UIFlag* m_stays;
+    TidyMark* m_mark;
+    RollingLabel* m_subtitle;
+    CountBadge* m_badge;
+    SecondaryButton* m_privacy;
+    TidyButton* m_tidy;
+    SecondaryButton* m_undo;
+    SecondaryButton* m_archive;
+    Divider* m_divider;
+    PillPicker* m_grouping;
+    QuietSwitch* m_skipFolders;
+    KeepToggle* m_keepToggle;
+    KeepListView* m_keepList;
+    Reveal* m_keepReveal;
+    ScheduleRows* m_schedule;
+};
