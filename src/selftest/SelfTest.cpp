@@ -194,5 +194,5 @@ bool SelfTest::systemListsUs() {
         tool.waitForFinished();
     }
     const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
-    return listing.contains(KeepAwake::assertionName());
+    return listing.contains(KeepAwake::assertionName);
 }
