@@ -77,13 +77,15 @@ void Toast::show(const QString& title, const QString& detail, const QString& sym
     m_panel->setFixedSize(size);
     // Without a compositor the transparent margin would show black: cut the window to the
     // capsule and go without the shadow.
-    if (m_desktop.translucent && !m_desktop.translucent()) {
+    const bool translucent = !m_desktop.translucent || m_desktop.translucent();
+    m_view->setOpaque(!translucent);
+    if (translucent) {
+        m_panel->clearMask();
+    } else {
         QPainterPath capsule;
         const QRectF shape = m_view->capsule();
         capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
         m_panel->setMask(QRegion(capsule.toFillPolygon().toPolygon()));
-    } else {
-        m_panel->clearMask();
     }
 
     const QList<ToastPlacement::Screen> screens =

@@ -49,6 +49,13 @@ void ToastView::setDark(bool dark) {
     update();
 }
 
+void ToastView::setOpaque(bool opaque) {
+    if (m_opaque == opaque)
+        return;
+    m_opaque = opaque;
+    update();
+}
+
 QColor ToastView::shadowColour(bool dark) {
     return QColor(0, 0, 0, dark ? 102 : 31);
 }
@@ -114,8 +121,13 @@ void ToastView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    paintShadow(painter);
     painter.setPen(Qt::NoPen);
+    if (m_opaque) {
+        painter.setBrush(m_dark ? QColor(30, 30, 34) : QColor(236, 236, 239));
+        painter.drawRoundedRect(shape, radius, radius);
+    } else {
+        paintShadow(painter);
+    }
     painter.setBrush(CardModifier::material(m_dark));
     painter.drawRoundedRect(shape, radius, radius);
     painter.setBrush(theme.cardFill());

@@ -37,6 +37,11 @@ public:
     bool dark() const { return m_dark; }
     void setDark(bool dark);
 
+    // Where nothing can show through the window (no compositor), the capsule is drawn on a
+    // solid base, as it would look over a plain desktop, rather than dimmed by its alpha.
+    void setOpaque(bool opaque);
+    bool opaque() const { return m_opaque; }
+
     QString title() const { return m_title; }
     QString detail() const { return m_detail; }
     QString symbol() const { return m_symbol; }
@@ -60,6 +65,7 @@ private:
     QString m_detail;
     QString m_symbol;
     bool m_dark;
+    bool m_opaque = false;
     ClockSubscription* m_frames;
     bool m_bandShown = false;
     QImage m_shadow;

@@ -254,10 +254,12 @@ private Q_SLOTS:
         QVERIFY(!f.toast.panel()->mask().isEmpty());
         QVERIFY(capsule.contains(f.toast.panel()->mask().boundingRect()));
         QVERIFY(!f.toast.panel()->mask().contains(QPoint(2, 2)));
+        QVERIFY2(f.toast.view()->opaque(), "drawn on a solid base");
 
         f.screens.translucent = true;
         f.toast.show(QStringLiteral("Desktop cleaned"), QString(), QStringLiteral("sparkles"), 2.8);
         QVERIFY(f.toast.panel()->mask().isEmpty());
+        QVERIFY(!f.toast.view()->opaque());
     }
 
     void schemeReachesTheToastOnScreenAndTheNext() {
