@@ -1,4 +1,5 @@
 #include "../model/FakeClock.h"
+#include "AnimationClock.h"
 #include "Toast.h"
 #include "ToastMotion.h"
 #include "ToastPlacement.h"
@@ -165,6 +166,7 @@ private Q_SLOTS:
                      QStringLiteral("arrow.uturn.backward"), 2.8);
         f.clock.advance(2799ms);
         QCOMPARE(f.toast.state(), Toast::State::resting);
+        QVERIFY2(AnimationClock::shared().attachedCount() > 0, "the border's shimmer runs while shown");
         f.clock.advance(201ms);
         QCOMPARE(f.toast.state(), Toast::State::fadingOut);
         QVERIFY(f.onScreen());
@@ -174,6 +176,7 @@ private Q_SLOTS:
         QVERIFY(!f.onScreen());
         QCOMPARE(f.opacity(), 0.0);
         QCOMPARE(f.clock.pending(), 0);
+        QCOMPARE(AnimationClock::shared().attachedCount(), 0);
     }
 
     void secondReplacesFirstAndGetsItsFullTime() {
