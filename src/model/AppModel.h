@@ -126,6 +126,11 @@ public:
     bool launchAtLogin() const;
     void setLaunchAtLogin(bool on);
 
+    // --- Settings preview -----------------------------------------------------------------
+    // The dated folder, relative to the archive, that a tidy run now would fill
+    // ("2026/202612-Dec/2026 December 03"); the settings show it beside the grouping.
+    QString previewFolder() const;
+
     // The views' way to report toasts and ask for folders; both may be left unset.
     void setToastPresenter(ToastPresenter* presenter) { m_toasts = presenter; }
     void setFolderChooser(FolderChooser* chooser) { m_chooser = chooser; }

@@ -137,3 +137,9 @@ void AppModel::setLaunchAtLogin(bool on) {
         qWarning().noquote() << QStringLiteral("Sorvanel: login item change failed: ") + error;
     announce();
 }
+
+// --- Settings preview ---------------------------------------------------------------------
+
+QString AppModel::previewFolder() const {
+    return Tidier::path(m_clock.now(), m_grouping);
+}
