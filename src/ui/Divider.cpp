@@ -1,0 +1,20 @@
+#include "Divider.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+
+Divider::Divider(QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::setDark(bool dark) {
+    m_dark = dark;
+    update();
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), Theme{m_dark}.hairline());
+}

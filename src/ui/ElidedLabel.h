@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+// One line of text that gives up its middle ("~/Documents/…/Desktop") when the row has too
+// little room, so both the start and the end of a path stay readable.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark WRITE setDark)
+public:
+    explicit ElidedLabel(qreal points, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    // The text as it fits the label's width now.
+    QString shownText() const;
+
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    bool m_dark = false;
+};

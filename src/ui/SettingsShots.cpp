@@ -1,0 +1,63 @@
+#include "SettingsShots.h"
+
+#include "AppModel.h"
+#include "SettingsView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+constexpr qreal Ratio = 2;
+
+QString scheduleName(AutoTidy schedule) {
+    switch (schedule) {
+    case AutoTidy::off:
+        return QStringLiteral("off");
+    case AutoTidy::daily:
+        return QStringLiteral("daily");
+    case AutoTidy::weekly:
+        return QStringLiteral("weekly");
+    case AutoTidy::monthly:
+        return QStringLiteral("monthly");
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList renderSettingsShots(AppModel& model, const QString& folder) {
+    const AutoTidy schedule = model.autoTidy();
+    const Appearance appearance = model.appearance();
+    QDir().mkpath(folder);
+
+    QStringList written;
+    for (const AutoTidy choice : {AutoTidy::off, AutoTidy::daily, AutoTidy::weekly, AutoTidy::monthly}) {
+        for (const bool dark : {false, true}) {
+            model.setAutoTidy(choice);
+            model.setAppearance(dark ? Appearance::dark : Appearance::light);
+            // A view of its own for each picture: nothing caught halfway through a change.
+            SettingsView view(model);
+            // Laid out and painted as on screen, without showing a window.
+            view.setAttribute(Qt::WA_DontShowOnScreen);
+            view.show();
+            // Each level of the layout settles in a pass of its own.
+            for (int pass = 0; pass < 10; ++pass)
+                QCoreApplication::sendPostedEvents();
+
+            QImage image((QSizeF(view.size()) * Ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(Ratio);
+            image.fill(Qt::transparent);
+            view.render(&image, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            const QString file = QDir(folder).filePath(
+                QStringLiteral("settings-%1-%2.png")
+                    .arg(scheduleName(choice), dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            if (image.save(file))
+                written.append(file);
+        }
+    }
+    model.setAutoTidy(schedule);
+    model.setAppearance(appearance);
+    return written;
+}
