@@ -1,10 +1,346 @@
 #include "AppDelegate.h"
+#include "AboutDialog.h"
+#include "AppActions.h"
+#include "AppModel.h"
+#include "EyeGeometry.h"
+#include "MenuState.h"
+#include "PanelWindow.h"
+#include "Placement.h"
+#include "Popover.h"
+#include "SettingsWindow.h"
+#include "ShellLog.h"
+#include "ShellViews.h"
+#include "StatusItem.h"
+#include "StatusMenu.h"
+#include "StatusText.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent) {
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Where a window of `size` is centred on the screen under the pointer.
+QPoint centred(const QSize& size) {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    // Somewhat above the middle, and never with the top off the screen.
+    const QRect area = screen->availableGeometry();
+    return area.topLeft() + QPoint(std::max(0, (area.width() - size.width()) / 2),
+                                   std::max(0, (area.height() - size.height()) / 3));
+}
+
+QPoint previewPosition(int fromLeft) {
+    QScreen* main = QGuiApplication::primaryScreen();
+    const QRect space = main ? main->virtualGeometry() : QRect();
+    return Placement::preview(fromLeft, space, main ? std::optional(main->geometry()) : std::nullopt);
+}
+
+void bringForward(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppModel& model, const QStringList& arguments, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_popover(std::make_unique<Popover>())
+    , m_options(LaunchOptions::parse(arguments))
+    , m_trayCheck(&StatusItem::trayAvailable) {
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     QTimer::singleShot(0, this, &AppDelegate::applicationDidFinishLaunching);
 }
 
-void AppDelegate::applicationDidFinishLaunching() {}
+AppDelegate::~AppDelegate() {
+    for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
+        disconnect(connection);
+    delete m_menu;
+    delete m_about;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    setActivationPolicy(ActivationPolicy::accessory);
+
+    m_statusItem = new StatusItem(this);
+    connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::statusClicked);
+    m_statusItem->show();
+
+    m_views = std::make_unique<ShellViews>(m_model);
+    m_popover->setContent(m_views->panel());
+    installHooks();
+    subscribe();
+    m_model.start();
+    updateIcon();
+
+    const bool tray = m_trayCheck();
+    if (!tray) {
+        std::fputs("Sorvanel: no system tray on this desktop; showing the panel in a window\n", stderr);
+        if (!m_options.preview)
+            showPanelWindow(int(PanelWindow::Kind::ordinary));
+    }
+    qCDebug(shellLog) << "launched" << (m_options.preview ? "preview" : "normal") << "tray" << tray;
+    if (m_options.preview)
+        previewStart();
+    else
+        firstRunCheck();
+}
+
+void AppDelegate::installHooks() {
+    const QPointer<AppDelegate> shell(this);
+    AppActions::openSettings = [shell] {
+        if (shell)
+            shell->openSettings();
+    };
+    AppActions::showAbout = [shell] {
+        if (shell)
+            shell->showAbout();
+    };
+    AppActions::closePanel = [shell] {
+        if (shell)
+            shell->m_popover->dismiss();
+    };
+}
+
+void AppDelegate::subscribe() {
+    // The model announces a change before making it: read it on a later turn of the event
+    // loop, once, however many announcements came in between.
+    m_cancellables.append(connect(&m_model, &AppModel::willChange, this, [this] {
+        if (m_iconRefreshQueued)
+            return;
+        m_iconRefreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_iconRefreshQueued = false;
+                updateIcon();
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void AppDelegate::firstRunCheck() {
+    if (m_model.welcomed())
+        return;
+    m_model.setWelcomed();
+    qCDebug(shellLog) << "first run: the panel opens by itself";
+    QTimer::singleShot(400, this, &AppDelegate::togglePopover);
+}
+
+void AppDelegate::previewStart() {
+    if (m_options.awake)
+        m_model.startAwake(30);
+    if (m_options.asleep)
+        m_model.stopAwake();
+    if (m_options.expandKeep)
+        AppActions::previewExpandKeep = true;
+    if (m_options.demoKeep)
+        m_model.setKeepNames(*m_options.demoKeep);
+    if (m_options.demoTidy)
+        QTimer::singleShot(2000, this, [this] { m_model.demoTidyAnimation(); });
+    if (m_options.toast)
+        ShellViews::showSampleToast();
+    if (m_options.dumpEyes)
+        EyeGeometry::writeDocImages(*m_options.dumpEyes);
+
+    if (m_options.only != LaunchOptions::Only::settings) {
+        m_panelWindow = std::make_unique<PanelWindow>(m_views->panel(), PanelWindow::Kind::preview);
+        m_panelWindow->adjustSize();
+        m_panelWindow->move(previewPosition(80));
+        setActivationPolicy(ActivationPolicy::regular);
+        bringForward(*m_panelWindow);
+        qCDebug(shellLog).noquote()
+            << QStringLiteral("panel preview at %1,%2").arg(m_panelWindow->x()).arg(m_panelWindow->y());
+    }
+    if (m_options.only != LaunchOptions::Only::panel) {
+        openSettings();
+        m_settingsWindow->move(previewPosition(520));
+        qCDebug(shellLog).noquote() << QStringLiteral("settings preview at %1,%2")
+                                           .arg(m_settingsWindow->x())
+                                           .arg(m_settingsWindow->y());
+    }
+}
+
+// --- Tray icon and menu --------------------------------------------------------------------
+
+void AppDelegate::statusClicked(const std::optional<TrayClick>& click) {
+    const ClickRoute route = ClickRouting::route(click, m_model.clickAction());
+    qCDebug(shellLog) << "click" << (click ? (click->rightButton ? "right" : "left") : "none")
+                      << (click ? int(click->modifiers) : 0) << "route" << int(route);
+    switch (route) {
+    case ClickRoute::menu:
+        showMenu();
+        break;
+    case ClickRoute::panel:
+        // The click that closed the panel by landing outside it is not also one that
+        // opens it again.
+        if (!m_popover->justClosed())
+            togglePopover();
+        break;
+    case ClickRoute::toggleAwake:
+        m_model.toggleAwake();
+        break;
+    }
+}
+
+void AppDelegate::showMenu() {
+    m_popover->dismiss();
+    if (m_menu)
+        m_menu->close();
+    if (!m_statusItem)
+        return;
+    QMenu* menu = StatusMenu::build(MenuState::of(m_model), *this);
+    m_menu = menu;
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    qCDebug(shellLog).noquote() << "menu" << titles.join(QLatin1Char('|'));
+    m_statusItem->popUp(menu);
+}
+
+void AppDelegate::updateIcon() {
+    if (!m_statusItem)
+        return;
+    const bool awake = m_model.awake();
+    m_statusItem->update(awake, m_model.darkScheme(), StatusText::tooltip(awake, m_model.remainingText()));
+}
+
+void AppDelegate::menuToggleAwake() {
+    m_model.toggleAwake();
+}
+
+void AppDelegate::menuAwakeFor(const QAction& item) {
+    m_model.startAwake(item.data().toInt());
+}
+
+void AppDelegate::menuTidy() {
+    m_model.tidy(false);
+}
+
+void AppDelegate::menuUndo() {
+    m_model.undoLastTidy();
+}
+
+void AppDelegate::menuArchive() {
+    m_model.openArchive();
+}
+
+void AppDelegate::menuPanel() {
+    togglePopover();
+}
+
+void AppDelegate::menuSettings() {
+    openSettings();
+}
+
+void AppDelegate::menuToggleLogin() {
+    // Asked again: the entry may have been changed elsewhere since the menu opened.
+    m_model.setLaunchAtLogin(!m_model.launchAtLogin());
+}
+
+void AppDelegate::menuAbout() {
+    showAbout();
+}
+
+void AppDelegate::menuQuit() {
+    QCoreApplication::quit();
+}
+
+// --- Surfaces --------------------------------------------------------------------------------
+
+void AppDelegate::togglePopover() {
+    if (m_popover->shown()) {
+        m_popover->dismiss();
+        return;
+    }
+    if (!m_statusItem)
+        return;
+    m_model.refreshDesktop();
+    if (!m_trayCheck()) {
+        showPanelWindow(int(PanelWindow::Kind::ordinary));
+        return;
+    }
+    m_popover->showAt(Placement::anchor(m_statusItem->geometry(), QCursor::pos()));
+}
+
+void AppDelegate::showPanel() {
+    if (m_popover->shown()) {
+        m_popover->raise();
+        m_popover->activateWindow();
+        return;
+    }
+    if (m_panelWindow && m_panelWindow->isVisible()) {
+        bringForward(*m_panelWindow);
+        return;
+    }
+    togglePopover();
+}
+
+void AppDelegate::showPanelWindow(int kind) {
+    if (!m_panelWindow) {
+        m_panelWindow = std::make_unique<PanelWindow>(m_views->panel(), PanelWindow::Kind(kind));
+        m_panelWindow->adjustSize();
+        m_panelWindow->move(centred(m_panelWindow->size()));
+    }
+    bringForward(*m_panelWindow);
+    qCDebug(shellLog) << "panel window shown";
+}
+
+void AppDelegate::openSettings() {
+    m_popover->dismiss();
+    if (!m_settingsWindow) {
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_views->settings());
+        m_views->setDialogParent(m_settingsWindow.get());
+        connect(m_settingsWindow.get(), &SettingsWindow::closing, this, &AppDelegate::windowWillClose);
+        m_settingsWindow->adjustSize();
+        m_settingsWindow->move(centred(m_settingsWindow->size()));
+    }
+    setActivationPolicy(ActivationPolicy::regular);
+    bringForward(*m_settingsWindow);
+    qCDebug(shellLog).noquote()
+        << QStringLiteral("settings shown at %1,%2").arg(m_settingsWindow->x()).arg(m_settingsWindow->y());
+}
+
+void AppDelegate::windowWillClose() {
+    // After the close has completed.
+    QTimer::singleShot(0, this, [this] { setActivationPolicy(ActivationPolicy::accessory); });
+}
+
+void AppDelegate::showAbout() {
+    m_popover->dismiss();
+    if (!m_about) {
+        m_about = new AboutDialog();
+        m_about->adjustSize();
+        m_about->move(centred(m_about->size()));
+    }
+    bringForward(*m_about);
+    qCDebug(shellLog) << "about shown";
+}
+
+void AppDelegate::applicationWillTerminate() {
+    m_model.stopAwake();
+    qCDebug(shellLog) << "quit: Keep Awake ended";
+}
+
+void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
+    if (m_policy == policy)
+        return;
+    m_policy = policy;
+    qCDebug(shellLog) << "activation policy"
+                      << (policy == ActivationPolicy::regular ? "regular" : "accessory");
+}
+
+AboutDialog* AppDelegate::aboutDialog() const {
+    return m_about;
+}

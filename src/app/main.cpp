@@ -1,12 +1,17 @@
 #include "AppDelegate.h"
+#include "AppIcon.h"
+#include "AppModel.h"
 #include "CommandLine.h"
+#include "QuitOnSignal.h"
 #include "SelfTest.h"
+#include "SingleInstance.h"
 #include "Tidier.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -21,14 +26,31 @@ int main(int argc, char* argv[]) {
         QCoreApplication core(argc, argv);
         return SelfTest::run(QDir::current().absoluteFilePath(*command.selfTestScratch)) ? 0 : 1;
     }
+
+    // One copy per user: a later launch asks the running one to show its panel and leaves,
+    // before it opens the display or touches anything.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        if (instance.requestShow())
+            return 0;
+        std::fputs("Sorvanel: another copy is running but does not answer\n", stderr);
+        return 1;
+    }
+
     if (command.demoDesktop)
         Tidier::setDesktopOverride(QDir::current().absoluteFilePath(*command.demoDesktop));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
+    QApplication::setDesktopFileName(QStringLiteral("sorvanel"));
+    QApplication::setWindowIcon(AppIcon::icon());
     QApplication::setQuitOnLastWindowClosed(false);
+    QuitOnSignal quitOnSignal;
+    instance.listen();
+
     static std::unique_ptr<AppDelegate> delegate;
-    delegate = std::make_unique<AppDelegate>();
+    delegate = std::make_unique<AppDelegate>(AppModel::shared(), arguments);
+    QObject::connect(&instance, &SingleInstance::showRequested, delegate.get(), &AppDelegate::showPanel);
     const int status = QApplication::exec();
     delegate.reset();
     return status;

@@ -131,6 +131,12 @@ public:
     // ("2026/202612-Dec/2026 December 03"); the settings show it beside the grouping.
     QString previewFolder() const;
 
+    // --- Shell bookkeeping (AppModelShell.cpp) -------------------------------------------
+    // Whether the panel has opened by itself at a first launch ("welcomed" in the store).
+    // Only the shell reads and writes it; it is not observable.
+    bool welcomed() const;
+    void setWelcomed();
+
     // The views' way to report toasts and ask for folders; both may be left unset.
     void setToastPresenter(ToastPresenter* presenter) { m_toasts = presenter; }
     void setFolderChooser(FolderChooser* chooser) { m_chooser = chooser; }

@@ -1,0 +1,310 @@
+// The tray program against a floor: a bare Qt tray icon with a menu (shell_floor), both on
+// a virtual display of their own with trayer as the tray host. Measures the time until the
+// icon is in the tray, the resident memory when idle, and the CPU time over a minute idle,
+// during a timed Keep Awake session and with the panel open. Debian's caffeine indicator,
+// when installed, is measured the same way as a peer.
+//
+// Run inside scripts/testenv (private buses with a mock logind, so that a session can be
+// held): scripts/testenv -- build/bench/bench_shell [seconds per CPU window, default 60]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The windows in the tree with their absolute places; the tray host's own is named "panel".
+std::vector<std::pair<QString, Rect>> windows(const QProcessEnvironment& env) {
+    QProcess tree;
+    tree.setProcessEnvironment(env);
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    tree.waitForFinished(5000);
+    static const QRegularExpression line(QStringLiteral(
+        R"re(^\s*0x[0-9a-f]+ (?:"(.*)"|\(has no name\)): .*?\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
+    std::vector<std::pair<QString, Rect>> found;
+    for (const QString& text :
+         QString::fromLocal8Bit(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch())
+            found.push_back({m.captured(1),
+                             {m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
+                              m.captured(3).toInt()}});
+    }
+    return found;
+}
+
+// Icons docked in the tray: small windows inside trayer's "panel" window.
+int dockedIcons(const QProcessEnvironment& env) {
+    const auto all = windows(env);
+    std::optional<Rect> tray;
+    for (const auto& [name, rect] : all) {
+        if (name == QLatin1String("panel") && rect.w > 0)
+            tray = rect;
+    }
+    if (!tray)
+        return -1;
+    int icons = 0;
+    for (const auto& [name, rect] : all) {
+        if (name == QLatin1String("panel"))
+            continue;
+        const bool inside = rect.x >= tray->x && rect.x < tray->x + tray->w && rect.y >= tray->y &&
+                            rect.y < tray->y + tray->h;
+        if (inside && rect.w >= 8 && rect.w <= 64 && rect.h >= 8 && rect.h <= 64)
+            ++icons;
+    }
+    return icons;
+}
+
+qint64 cpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Resident memory in KiB, and its proportional share (shared pages split among users).
+std::pair<qint64, qint64> memory(qint64 pid) {
+    const auto field = [](const QString& path, const char* key) -> qint64 {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith(key))
+                return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
+    };
+    return {field(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:"),
+            field(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:")};
+}
+
+class Display {
+public:
+    Display() {
+        // -displayfd 1: Xvfb picks a free display and tells its number on standard output.
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp")});
+        QElapsedTimer wait;
+        wait.start();
+        QByteArray number;
+        while (!number.contains('\n') && wait.elapsed() < 10000 && m_xvfb.waitForReadyRead(1000))
+            number += m_xvfb.readAllStandardOutput();
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_trayer.setProcessEnvironment(m_env);
+        m_trayer.start(QStringLiteral("trayer"),
+                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                        QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                        QStringLiteral("true"), QStringLiteral("--expand"), QStringLiteral("true")});
+        while (dockedIcons(m_env) < 0 && wait.elapsed() < 10000)
+            QThread::msleep(50);
+    }
+    ~Display() {
+        m_trayer.terminate();
+        m_trayer.waitForFinished(3000);
+        m_xvfb.terminate();
+        m_xvfb.waitForFinished(3000);
+    }
+    const QProcessEnvironment& env() const { return m_env; }
+    bool ready() const { return dockedIcons(m_env) >= 0; }
+
+private:
+    QProcess m_xvfb;
+    QProcess m_trayer;
+    QProcessEnvironment m_env;
+};
+
+struct Program {
+    QString label;
+    QString path;
+    QStringList arguments;
+};
+
+// One run of a program with a fresh home of its own.
+class Run {
+public:
+    Run(const Display& display, const Program& program, const QString& config = {}) {
+        QProcessEnvironment env = display.env();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+        QDir().mkpath(m_home.filePath(QStringLiteral("config/Sorvanel")));
+        QDir().mkpath(m_home.filePath(QStringLiteral("Desktop")));
+        QFile conf(m_home.filePath(QStringLiteral("config/Sorvanel/Sorvanel.conf")));
+        if (conf.open(QIODevice::WriteOnly))
+            conf.write(config.isEmpty() ? "[General]\nwelcomed=true\n" : config.toUtf8());
+        conf.close();
+        m_before = dockedIcons(env);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments = program.arguments;
+        if (program.label == QLatin1String("Sorvanel"))
+            arguments << QStringLiteral("--demo-desktop") << m_home.filePath(QStringLiteral("Desktop"));
+        m_env = env;
+        m_clock.start();
+        m_process.start(program.path, arguments);
+    }
+    ~Run() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+        // The next run starts with the tray as it was.
+        QElapsedTimer wait;
+        wait.start();
+        while (dockedIcons(m_env) > m_before && wait.elapsed() < 5000)
+            QThread::msleep(20);
+    }
+    // Milliseconds from the start until the icon is docked; -1 when it never came.
+    qint64 untilIcon(int timeoutMs = 20000) {
+        while (m_clock.elapsed() < timeoutMs) {
+            if (dockedIcons(m_env) > m_before)
+                return m_clock.elapsed();
+            QThread::msleep(5);
+        }
+        return -1;
+    }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QProcessEnvironment m_env;
+    QElapsedTimer m_clock;
+    int m_before = 0;
+};
+
+qint64 median(std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+struct Figures {
+    qint64 startMs = -1;
+    qint64 rss = -1;
+    qint64 pss = -1;
+    double idleCpu = -1;
+};
+
+double cpuOver(qint64 pid, int seconds) {
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    const qint64 before = cpuTicks(pid);
+    QThread::sleep(seconds);
+    const qint64 after = cpuTicks(pid);
+    return before < 0 || after < 0 ? -1 : double(after - before) / double(hz);
+}
+
+Figures measure(const Display& display, const Program& program, int seconds) {
+    Figures figures;
+    std::vector<qint64> starts;
+    for (int i = 0; i < 5; ++i) {
+        Run run(display, program);
+        starts.push_back(run.untilIcon());
+    }
+    figures.startMs = median(starts);
+    Run run(display, program);
+    if (run.untilIcon() < 0)
+        return figures;
+    QThread::sleep(3);
+    std::tie(figures.rss, figures.pss) = memory(run.pid());
+    figures.idleCpu = cpuOver(run.pid(), seconds);
+    return figures;
+}
+
+void printFigures(const char* label, const Figures& f) {
+    std::printf("  %-22s %9lld ms %9lld KiB %9lld KiB %9.3f s\n", label, f.startMs, f.rss, f.pss, f.idleCpu);
+}
+
+void printRatio(const char* what, double measured, double floor, double target) {
+    const double ratio = measured / floor;
+    std::printf("  %-40s %6.2fx  (target <= %.1fx: %s)\n", what, ratio, target,
+                ratio <= target ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 60;
+    const QString here = QCoreApplication::applicationDirPath();
+    const Program sorvanel{
+        QStringLiteral("Sorvanel"), QDir(here).absoluteFilePath(QStringLiteral("../sorvanel")), {}};
+    const Program floor{
+        QStringLiteral("floor"), QDir(here).absoluteFilePath(QStringLiteral("shell_floor")), {}};
+    if (!QFile::exists(sorvanel.path) || !QFile::exists(floor.path)) {
+        std::fprintf(stderr, "bench_shell: build sorvanel and shell_floor first\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("SORVANEL_TESTENV"))
+        std::fprintf(stderr, "bench_shell: not inside scripts/testenv: Keep Awake may be refused\n");
+    Display display;
+    if (!display.ready()) {
+        std::fprintf(stderr, "bench_shell: Xvfb or trayer did not start\n");
+        return 1;
+    }
+
+    std::printf("Tray program, %d s CPU windows (start: median of 5; memory 3 s after the icon)\n", seconds);
+    std::printf("  %-22s %12s %13s %13s %11s\n", "", "to icon", "RSS", "PSS", "idle CPU");
+    const Figures floorFigures = measure(display, floor, seconds);
+    printFigures("floor (bare tray icon)", floorFigures);
+    const Figures ours = measure(display, sorvanel, seconds);
+    printFigures("Sorvanel", ours);
+
+    const QString caffeine = QStandardPaths::findExecutable(QStringLiteral("caffeine-indicator"));
+    if (!caffeine.isEmpty())
+        printFigures("caffeine-indicator",
+                     measure(display, {QStringLiteral("caffeine"), caffeine, {}}, seconds));
+    else
+        std::printf("  caffeine-indicator not installed (apt-get install caffeine) - no peer figures\n");
+
+    std::printf("\n");
+    printRatio("time until the icon is up", double(ours.startMs), double(floorFigures.startMs), 1.5);
+    printRatio("resident memory when idle", double(ours.rss), double(floorFigures.rss), 1.5);
+    std::printf("  %-40s %7.3f s  (target <= 0.1 s: %s)\n", "CPU over the idle window, panel closed",
+                ours.idleCpu, ours.idleCpu >= 0 && ours.idleCpu <= 0.1 * seconds / 60 ? "met" : "MISSED");
+
+    {
+        Run session(display, sorvanel,
+                    QStringLiteral("[General]\nwelcomed=true\nawakeOnLaunch=true\ndefaultMinutes=120\n"));
+        session.untilIcon();
+        QThread::sleep(2);
+        const double cpu = cpuOver(session.pid(), seconds);
+        std::printf("  %-40s %7.3f s  = %5.2f%% of a core  (target <= 10%%: %s)\n",
+                    "CPU during a timed Keep Awake session", cpu, 100 * cpu / seconds,
+                    cpu >= 0 && cpu <= 0.1 * seconds ? "met" : "MISSED");
+    }
+    {
+        // A first launch opens the panel by itself 0.4 s in.
+        Run panel(display, sorvanel, QStringLiteral("[General]\n"));
+        panel.untilIcon();
+        QThread::sleep(2);
+        const double cpu = cpuOver(panel.pid(), seconds);
+        std::printf("  %-40s %7.3f s  = %5.2f%% of a core  (target <= 10%%: %s)\n", "CPU with the panel open",
+                    cpu, 100 * cpu / seconds, cpu >= 0 && cpu <= 0.1 * seconds ? "met" : "MISSED");
+    }
+    return 0;
+}

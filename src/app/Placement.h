@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+// Where the shell's windows go. Pure functions of rectangles, so every case is testable
+// without a screen. Coordinates are global, origin top-left, y growing downward.
+namespace Placement {
+
+// The gap between the tray icon and the panel hanging from it.
+inline constexpr int popoverGap = 4;
+
+// What the panel hangs from: the icon's rectangle, or the pointer when the tray host
+// does not say where the icon is.
+QRect anchor(const QRect& iconRect, const QPoint& pointer);
+
+// The panel's top-left corner: centred under the anchor, or above it when the tray sits
+// at the bottom of the screen and there is no room below; always kept on `screen` (the
+// available area of the screen the anchor is on) where it fits.
+QPoint popover(const QRect& anchor, const QSize& panel, const QRect& screen);
+
+// A preview window's top-left corner: `fromLeft` from the left edge of the whole screen
+// space and 80 below the top of the main screen, or 820 above the bottom of the screen
+// space when there is no main screen.
+QPoint preview(int fromLeft, const QRect& screenSpace, const std::optional<QRect>& mainScreen);
+
+} // namespace Placement

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QRect>
+#include <QWidget>
+
+class QPropertyAnimation;
+
+// The panel hanging under the tray icon: a frameless popup that takes the size its
+// content asks for, stays placed against its anchor as that size changes, and closes on
+// a click outside it or on Escape. It has no taskbar entry.
+class Popover : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Popover(QWidget* parent = nullptr);
+
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+
+    // Opens at `anchor` (global coordinates) with a short fade, and takes the keyboard.
+    void showAt(const QRect& anchor);
+    // Fades out and hides; does nothing when not shown.
+    void dismiss();
+    bool shown() const;
+
+    // True for a moment after the popup closed. A click on the tray icon while the panel is
+    // open closes it by being a click outside; the tray may still report that same click,
+    // which must not open the panel again.
+    bool justClosed() const;
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void place();
+
+    QWidget* m_content = nullptr;
+    QRect m_anchor;
+    QElapsedTimer m_closedAt;
+    QPropertyAnimation* m_fade = nullptr;
+    bool m_closing = false;
+};

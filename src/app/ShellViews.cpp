@@ -1,0 +1,44 @@
+#include "ShellViews.h"
+#include "AppearanceBinder.h"
+#include "AppModel.h"
+#include "FolderDialogChooser.h"
+#include "PanelView.h"
+#include "SettingsView.h"
+// Toast.h keeps a QPointer to its view, which needs the whole class.
+#include "Toast.h"
+#include "ToastView.h"
+
+ShellViews::ShellViews(AppModel& model)
+    : m_model(model)
+    , m_appearance(std::make_unique<AppearanceBinder>(model))
+    , m_chooser(std::make_unique<FolderDialogChooser>()) {
+    m_appearance->follow([](bool dark) { Toast::shared().setDark(dark); });
+    m_model.setToastPresenter(&Toast::shared());
+    m_model.setFolderChooser(m_chooser.get());
+}
+
+ShellViews::~ShellViews() {
+    m_model.setToastPresenter(nullptr);
+    m_model.setFolderChooser(nullptr);
+}
+
+QWidget* ShellViews::panel() {
+    auto* view = new PanelView(m_model);
+    m_appearance->bind(view);
+    return view;
+}
+
+QWidget* ShellViews::settings() {
+    auto* view = new SettingsView(m_model);
+    m_appearance->bind(view);
+    return view;
+}
+
+void ShellViews::setDialogParent(QWidget* window) {
+    m_chooser->setParentWindow(window);
+}
+
+void ShellViews::showSampleToast() {
+    Toast::shared().show(QStringLiteral("Desktop cleaned"),
+                         QStringLiteral("9 items moved to 2026 December 03"), QStringLiteral("sparkles"), 12);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ClickRouting.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The tray icon: the eye that is open while Keep Awake is on, its tooltip, and the clicks
+// on it. Shown in the desktop's tray (StatusNotifierItem or XEmbed, whichever the desktop
+// offers). It never keeps a menu of its own: the shell opens a fresh one on request.
+class StatusItem : public QObject {
+    Q_OBJECT
+
+public:
+    explicit StatusItem(QObject* parent = nullptr);
+    ~StatusItem() override;
+
+    // Whether the desktop has a tray to show the icon in.
+    static bool trayAvailable();
+
+    void show();
+
+    // Redraws only what changed: the image when the eye or the scheme changed, the
+    // tooltip when its text did.
+    void update(bool open, bool dark, const QString& tooltip);
+
+    bool open() const { return m_open; }
+    bool dark() const { return m_dark; }
+    QString tooltip() const;
+    // The icon on the screen; empty when the tray does not tell.
+    QRect geometry() const;
+
+    // Opens `menu` at the icon (or the pointer) and lets it delete itself once closed.
+    void popUp(QMenu* menu);
+
+Q_SIGNALS:
+    // A left or right click; without a value when the tray gave no click to go by.
+    void clicked(const std::optional<TrayClick>& click);
+
+private:
+    QSystemTrayIcon* m_tray = nullptr;
+    std::optional<bool> m_shownOpen;
+    std::optional<bool> m_shownDark;
+    bool m_open = false;
+    bool m_dark = false;
+};

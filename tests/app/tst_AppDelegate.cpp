@@ -1,0 +1,273 @@
+#include "../model/ModelFixture.h"
+#include "AboutDialog.h"
+#include "AppActions.h"
+#include "AppDelegate.h"
+#include "AppInfo.h"
+#include "PanelWindow.h"
+#include "Popover.h"
+#include "SettingsWindow.h"
+#include "StatusItem.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+// The shell on a test model, its launch sequence run. The desktop of these tests has a
+// tray unless a test says otherwise.
+class Shell {
+public:
+    explicit Shell(ModelFixture& fixture, QStringList options = {}, bool tray = true)
+        : model(fixture.createModel()) {
+        options.prepend(QStringLiteral("sorvanel"));
+        delegate = std::make_unique<AppDelegate>(model, options);
+        delegate->setTrayCheck([tray] { return tray; });
+        QTest::qWaitFor([this] { return delegate->statusItem() != nullptr; });
+    }
+    ~Shell() {
+        delegate.reset();
+        QCoreApplication::sendPostedEvents();
+    }
+    AppDelegate* operator->() const { return delegate.get(); }
+
+    AppModel& model;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+class AppDelegateTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ModelFixture::initProcess(); }
+
+    void iconFollowsTheModelOnALaterTurn() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        QCOMPARE(shell->statusItem()->tooltip(), QStringLiteral("Sorvanel"));
+        QVERIFY(!shell->statusItem()->open());
+
+        shell.model.startAwake(1);
+        QTRY_COMPARE(shell->statusItem()->tooltip(),
+                     QStringLiteral("Sorvanel: keeping your Mac awake (1 min left)"));
+        QVERIFY(shell->statusItem()->open());
+
+        // A tick announces the new time before it is set: the icon must show the new time,
+        // not the one of the announcement.
+        fixture.clock.advance(1s);
+        QTRY_COMPARE(shell->statusItem()->tooltip(),
+                     QStringLiteral("Sorvanel: keeping your Mac awake (59 sec left)"));
+
+        shell.model.stopAwake();
+        QTRY_COMPARE(shell->statusItem()->tooltip(), QStringLiteral("Sorvanel"));
+        QVERIFY(!shell->statusItem()->open());
+    }
+
+    void iconFollowsTheScheme() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        QVERIFY(!shell->statusItem()->dark());
+        shell.model.setAppearance(Appearance::dark);
+        QTRY_VERIFY(shell->statusItem()->dark());
+        shell.model.setAppearance(Appearance::light);
+        QTRY_VERIFY(!shell->statusItem()->dark());
+    }
+
+    void clickRoutesToThePanelAndBack() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        QVERIFY(shell->popover().shown());
+        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        QVERIFY(!shell->popover().shown());
+        QTRY_VERIFY(!shell->popover().isVisible());
+
+        shell->statusClicked(TrayClick{false, Qt::AltModifier});
+        QVERIFY(shell.model.awake());
+        QVERIFY(!shell->popover().isVisible());
+        shell->statusClicked(TrayClick{false, Qt::AltModifier});
+        QVERIFY(!shell.model.awake());
+    }
+
+    void menuClosesThePanelFirst() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        shell->togglePopover();
+        QVERIFY(shell->popover().shown());
+        shell->statusClicked(TrayClick{true, Qt::AltModifier});
+        QVERIFY(!shell->popover().shown());
+        QVERIFY(shell->openMenu());
+        QCOMPARE(shell->openMenu()->actions().constFirst()->text(), QStringLiteral("Keep Awake is off"));
+        shell->openMenu()->close();
+    }
+
+    void menuTogglesTheLoginItem() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        const auto loginEntry = [&shell] {
+            shell->showMenu();
+            for (QAction* action : shell->openMenu()->actions()) {
+                if (action->text() == QLatin1String("Open at Login"))
+                    return action;
+            }
+            return static_cast<QAction*>(nullptr);
+        };
+        QAction* entry = loginEntry();
+        QVERIFY(entry && !entry->isChecked());
+        entry->trigger();
+        QVERIFY(fixture.loginItem.isEnabled());
+        entry = loginEntry();
+        QVERIFY(entry->isChecked());
+        entry->trigger();
+        QVERIFY(!fixture.loginItem.isEnabled());
+    }
+
+    void settingsWindowIsMadeOnceAndBringsATaskbarEntry() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        QCOMPARE(shell->activationPolicy(), ActivationPolicy::accessory);
+        shell->togglePopover();
+        AppActions::openSettings();
+        QVERIFY(!shell->popover().shown());
+        SettingsWindow* window = shell->settingsWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Sorvanel Settings"));
+        QCOMPARE(shell->activationPolicy(), ActivationPolicy::regular);
+
+        window->move(window->pos() + QPoint(37, 21));
+        const QPoint moved = window->pos();
+        window->close();
+        QTRY_COMPARE(shell->activationPolicy(), ActivationPolicy::accessory);
+
+        shell->openSettings();
+        QCOMPARE(shell->settingsWindow(), window);
+        QCOMPARE(window->pos(), moved);
+        QCOMPARE(shell->activationPolicy(), ActivationPolicy::regular);
+    }
+
+    void aboutShowsTheVersionAndNoTaskbarEntry() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        shell->togglePopover();
+        AppActions::showAbout();
+        QVERIFY(!shell->popover().shown());
+        QVERIFY(shell->aboutDialog() && shell->aboutDialog()->isVisible());
+        QCOMPARE(shell->aboutDialog()->versionText(), QStringLiteral("Version ") + AppInfo::version());
+        QVERIFY(shell->aboutDialog()->findChild<QLabel*>(QStringLiteral("credits")));
+        QCOMPARE(
+            shell->aboutDialog()->findChild<QLabel*>(QStringLiteral("credits"))->text(),
+            QStringLiteral("Keeps your Mac awake when you need it, and sweeps your desktop into tidy dated "
+                           "folders."));
+        QCOMPARE(shell->activationPolicy(), ActivationPolicy::accessory);
+        shell->aboutDialog()->close();
+    }
+
+    void hooksDoNothingOnceTheShellIsGone() {
+        ModelFixture fixture;
+        { Shell shell(fixture); }
+        AppActions::openSettings();
+        AppActions::showAbout();
+        AppActions::closePanel();
+    }
+
+    void quittingEndsKeepAwake() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        shell.model.startAwake(0);
+        QVERIFY(shell.model.awake());
+        shell->applicationWillTerminate();
+        QVERIFY(!shell.model.awake());
+    }
+
+    void firstRunOpensThePanelOnce() {
+        ModelFixture fixture;
+        {
+            Shell shell(fixture);
+            QVERIFY(fixture.store.boolean(QStringLiteral("welcomed")));
+            QTRY_VERIFY(shell->popover().shown());
+        }
+        Shell again(fixture);
+        QTest::qWait(800);
+        QVERIFY2(!again->popover().isVisible(), "the panel opened by itself at a second launch");
+    }
+
+    void previewShowsItsWindowsAndLeavesTheWelcome_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("both") << QStringList{QStringLiteral("--preview")} << true << true;
+        QTest::newRow("only panel") << QStringList{QStringLiteral("--preview"), QStringLiteral("--only"),
+                                                   QStringLiteral("panel")}
+                                    << true << false;
+        QTest::newRow("only settings")
+            << QStringList{QStringLiteral("--preview"), QStringLiteral("--only"), QStringLiteral("settings")}
+            << false << true;
+    }
+    void previewShowsItsWindowsAndLeavesTheWelcome() {
+        QFETCH(QStringList, options);
+        QFETCH(bool, panel);
+        QFETCH(bool, settings);
+        ModelFixture fixture;
+        Shell shell(fixture, options);
+        QCOMPARE(shell->panelWindow() != nullptr, panel);
+        QCOMPARE(shell->settingsWindow() != nullptr, settings);
+        if (panel) {
+            QCOMPARE(shell->panelWindow()->windowTitle(), QStringLiteral("Sorvanel Panel Preview"));
+            QVERIFY(shell->panelWindow()->isVisible());
+            QVERIFY(!(shell->panelWindow()->windowFlags() & Qt::WindowCloseButtonHint));
+            QVERIFY(!(shell->panelWindow()->windowFlags() & Qt::WindowTitleHint));
+            QCOMPARE(shell->panelWindow()->pos(), QPoint(80, 80));
+        }
+        if (settings)
+            QCOMPARE(shell->settingsWindow()->pos(), QPoint(520, 80));
+        QCOMPARE(shell->activationPolicy(), ActivationPolicy::regular);
+        QVERIFY(!fixture.store.boolean(QStringLiteral("welcomed")));
+    }
+
+    void previewOptionsReachTheModel() {
+        ModelFixture fixture;
+        const QString eyes = fixture.dir.filePath(QStringLiteral("eyes"));
+        QDir().mkpath(eyes);
+        Shell shell(fixture,
+                    {QStringLiteral("--preview"), QStringLiteral("--awake"), QStringLiteral("--demo-keep"),
+                     QStringLiteral("a.txt,,b.png"), QStringLiteral("--dump-eyes"), eyes,
+                     QStringLiteral("--only"), QStringLiteral("panel")});
+        QVERIFY(shell.model.awake());
+        QCOMPARE(shell.model.awakeMinutes(), 30);
+        QCOMPARE(shell.model.keepNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png")}));
+        QCOMPARE(QDir(eyes).entryList(QDir::Files).size(), 4);
+    }
+
+    void awakeAndAsleepLeaveKeepAwakeOff() {
+        ModelFixture fixture;
+        Shell shell(fixture, {QStringLiteral("--preview"), QStringLiteral("--asleep"),
+                              QStringLiteral("--awake"), QStringLiteral("--only"), QStringLiteral("panel")});
+        QVERIFY(!shell.model.awake());
+    }
+
+    void withoutATrayThePanelIsAWindow() {
+        ModelFixture fixture;
+        fixture.store.set(QStringLiteral("welcomed"), true);
+        Shell shell(fixture, {}, false);
+        QVERIFY(shell->panelWindow() && shell->panelWindow()->isVisible());
+        QCOMPARE(shell->panelWindow()->windowTitle(), QStringLiteral("Sorvanel"));
+        shell->panelWindow()->close();
+        shell->showPanel();
+        QVERIFY(shell->panelWindow()->isVisible());
+        QVERIFY(!shell->popover().isVisible());
+    }
+
+    void secondLaunchShowsAndNeverCloses() {
+        ModelFixture fixture;
+        fixture.store.set(QStringLiteral("welcomed"), true);
+        Shell shell(fixture);
+        shell->showPanel();
+        QVERIFY(shell->popover().shown());
+        shell->showPanel();
+        QVERIFY(shell->popover().shown());
+    }
+};
+
+QTEST_MAIN(AppDelegateTest)
+#include "tst_AppDelegate.moc"

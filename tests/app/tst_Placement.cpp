@@ -1,0 +1,83 @@
+#include "Placement.h"
+
+#include <QtTest>
+
+class PlacementTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void popover_data() {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("expected");
+        const QRect screen(0, 0, 1920, 1080);
+        const QSize panel(360, 500);
+        // A 24-pixel icon in a bar along the top: the panel hangs centred below it.
+        QTest::newRow("centred under an icon in a top bar")
+            << QRect(1000, 0, 24, 24) << panel << screen << QPoint(832, 28);
+        QTest::newRow("kept inside the right edge")
+            << QRect(1890, 0, 24, 24) << panel << screen << QPoint(1560, 28);
+        QTest::newRow("kept inside the left edge") << QRect(4, 0, 24, 24) << panel << screen << QPoint(0, 28);
+        QTest::newRow("above an icon in a bottom bar")
+            << QRect(1000, 1056, 24, 24) << panel << screen << QPoint(832, 552);
+        QTest::newRow("taller than the room above and below: kept on the screen")
+            << QRect(1000, 500, 24, 24) << QSize(360, 900) << screen << QPoint(832, 180);
+        QTest::newRow("on a second screen to the right")
+            << QRect(2900, 0, 22, 22) << panel << QRect(1920, 0, 1280, 1024) << QPoint(2731, 26);
+        QTest::newRow("available area below a top panel")
+            << QRect(1000, 2, 24, 24) << panel << QRect(0, 28, 1920, 1052) << QPoint(832, 30);
+        QTest::newRow("wider than the screen: from its left edge")
+            << QRect(100, 0, 24, 24) << QSize(400, 200) << QRect(0, 0, 320, 480) << QPoint(0, 28);
+        QTest::newRow("pointer anchor") << QRect(700, 300, 1, 1) << panel << screen << QPoint(521, 305);
+    }
+    void popover() {
+        QFETCH(QRect, anchor);
+        QFETCH(QSize, panel);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, expected);
+        const QPoint placed = Placement::popover(anchor, panel, screen);
+        QCOMPARE(placed, expected);
+        // Wherever it goes, a panel that fits the screen stays whole on it.
+        if (panel.width() <= screen.width() && panel.height() <= screen.height())
+            QVERIFY2(screen.contains(QRect(placed, panel)), "the panel leaves the screen");
+    }
+
+    void anchor_data() {
+        QTest::addColumn<QRect>("icon");
+        QTest::addColumn<QRect>("expected");
+        const QPoint pointer(640, 12);
+        QTest::newRow("the icon's rectangle") << QRect(10, 0, 22, 22) << QRect(10, 0, 22, 22);
+        QTest::newRow("none: the pointer") << QRect() << QRect(pointer, QSize(1, 1));
+        QTest::newRow("empty: the pointer") << QRect(10, 0, 0, 0) << QRect(pointer, QSize(1, 1));
+    }
+    void anchor() {
+        QFETCH(QRect, icon);
+        QFETCH(QRect, expected);
+        QCOMPARE(Placement::anchor(icon, QPoint(640, 12)), expected);
+    }
+
+    void preview_data() {
+        QTest::addColumn<int>("fromLeft");
+        QTest::addColumn<QRect>("space");
+        QTest::addColumn<bool>("hasMain");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("panel") << 80 << QRect(0, 0, 1920, 1080) << true << QPoint(80, 80);
+        QTest::newRow("settings") << 520 << QRect(0, 0, 1920, 1080) << true << QPoint(520, 80);
+        QTest::newRow("screen space starting left of the main screen")
+            << 80 << QRect(-1280, 0, 3200, 1080) << true << QPoint(-1200, 80);
+        QTest::newRow("no main screen: 820 above the bottom")
+            << 520 << QRect(0, 0, 1920, 1080) << false << QPoint(520, 260);
+    }
+    void preview() {
+        QFETCH(int, fromLeft);
+        QFETCH(QRect, space);
+        QFETCH(bool, hasMain);
+        QFETCH(QPoint, expected);
+        const std::optional<QRect> main = hasMain ? std::optional(QRect(0, 0, 1920, 1080)) : std::nullopt;
+        QCOMPARE(Placement::preview(fromLeft, space, main), expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(PlacementTest)
+#include "tst_Placement.moc"

@@ -1,0 +1,171 @@
+#include "MenuState.h"
+#include "MenuTarget.h"
+#include "StatusMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What one menu entry shows: "-" for a separator; else the title, then "off" when it cannot
+// be chosen, "[x]"/"[ ]" for a check mark, "icon" for a symbol and the key.
+QString describe(const QAction& action) {
+    if (action.isSeparator())
+        return QStringLiteral("-");
+    QStringList parts{action.text()};
+    if (!action.isEnabled())
+        parts << QStringLiteral("off");
+    if (action.isCheckable())
+        parts << (action.isChecked() ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
+    if (!action.icon().isNull())
+        parts << QStringLiteral("icon");
+    if (!action.shortcut().isEmpty())
+        parts << action.shortcut().toString(QKeySequence::PortableText);
+    if (action.menu())
+        parts << QStringLiteral(">");
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList describe(const QMenu& menu) {
+    QStringList lines;
+    for (const QAction* action : menu.actions())
+        lines << describe(*action);
+    return lines;
+}
+
+class RecordingTarget final : public MenuTarget {
+public:
+    void menuToggleAwake() override { calls << QStringLiteral("toggleAwake"); }
+    void menuAwakeFor(const QAction& item) override {
+        calls << QStringLiteral("awakeFor %1").arg(item.data().toInt());
+    }
+    void menuTidy() override { calls << QStringLiteral("tidy"); }
+    void menuUndo() override { calls << QStringLiteral("undo"); }
+    void menuArchive() override { calls << QStringLiteral("archive"); }
+    void menuPanel() override { calls << QStringLiteral("panel"); }
+    void menuSettings() override { calls << QStringLiteral("settings"); }
+    void menuToggleLogin() override { calls << QStringLiteral("login"); }
+    void menuAbout() override { calls << QStringLiteral("about"); }
+    void menuQuit() override { calls << QStringLiteral("quit"); }
+    QStringList calls;
+};
+
+} // namespace
+
+class StatusMenuTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entries_data() {
+        QTest::addColumn<bool>("awake");
+        QTest::addColumn<QString>("remaining");
+        QTest::addColumn<bool>("tidying");
+        QTest::addColumn<bool>("lastResult");
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<QStringList>("expected");
+        const auto entries = [](const QString& header, const QString& toggle, const QString& tidy,
+                                const QString& undo, const QString& login) {
+            return QStringList{header,
+                               toggle + QStringLiteral(" icon"),
+                               QStringLiteral("Keep Awake For icon >"),
+                               QStringLiteral("-"),
+                               tidy + QStringLiteral(" icon"),
+                               undo + QStringLiteral(" icon"),
+                               QStringLiteral("Open Archive Folder icon"),
+                               QStringLiteral("-"),
+                               QStringLiteral("Open Panel icon"),
+                               QStringLiteral("Settings\u2026 icon Ctrl+,"),
+                               QStringLiteral("Open at Login ") + login + QStringLiteral(" icon"),
+                               QStringLiteral("About Sorvanel icon"),
+                               QStringLiteral("-"),
+                               QStringLiteral("Quit Sorvanel Ctrl+Q")};
+        };
+        const QString tidy = QStringLiteral("Tidy Desktop Now");
+        const QString undoOff = QStringLiteral("Undo Last Tidy off");
+        QTest::newRow("asleep, nothing recorded")
+            << false << QString() << false << false << false
+            << entries(QStringLiteral("Keep Awake is off off"), QStringLiteral("Keep Awake"), tidy, undoOff,
+                       QStringLiteral("[ ]"));
+        QTest::newRow("awake without an end")
+            << true << QString() << false << false << false
+            << entries(QStringLiteral("Keeping awake off"), QStringLiteral("Let Mac Sleep"), tidy, undoOff,
+                       QStringLiteral("[ ]"));
+        QTest::newRow("awake for a while")
+            << true << QStringLiteral("12 min left") << false << false << false
+            << entries(QStringLiteral("Keeping awake \u00B7 12 min left off"),
+                       QStringLiteral("Let Mac Sleep"), tidy, undoOff, QStringLiteral("[ ]"));
+        QTest::newRow("tidying") << false << QString() << true << false << false
+                                 << entries(QStringLiteral("Keep Awake is off off"),
+                                            QStringLiteral("Keep Awake"), QStringLiteral("Tidying\u2026 off"),
+                                            undoOff, QStringLiteral("[ ]"));
+        QTest::newRow("a tidy to undo, opens at login")
+            << false << QString() << false << true << true
+            << entries(QStringLiteral("Keep Awake is off off"), QStringLiteral("Keep Awake"), tidy,
+                       QStringLiteral("Undo Last Tidy"), QStringLiteral("[x]"));
+    }
+    void entries() {
+        QFETCH(bool, awake);
+        QFETCH(QString, remaining);
+        QFETCH(bool, tidying);
+        QFETCH(bool, lastResult);
+        QFETCH(bool, login);
+        QFETCH(QStringList, expected);
+        const MenuState state{awake, remaining.isEmpty() ? std::nullopt : std::optional(remaining), tidying,
+                              lastResult, login};
+        RecordingTarget target;
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(state, target));
+        QCOMPARE(describe(*menu), expected);
+    }
+
+    void toggleSymbolFollowsState() {
+        // "eye" while asleep, "eye.slash" while awake: two different images.
+        RecordingTarget target;
+        const std::unique_ptr<QMenu> asleep(StatusMenu::build(MenuState{}, target));
+        const std::unique_ptr<QMenu> awake(StatusMenu::build(MenuState{true}, target));
+        const QImage eye = asleep->actions().at(1)->icon().pixmap(16).toImage();
+        const QImage eyeSlash = awake->actions().at(1)->icon().pixmap(16).toImage();
+        QVERIFY(!eye.isNull());
+        QVERIFY2(eye != eyeSlash, "the toggle shows the same symbol awake and asleep");
+    }
+
+    void durations() {
+        RecordingTarget target;
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(MenuState{}, target));
+        const QMenu* durations = menu->actions().at(2)->menu();
+        QVERIFY(durations);
+        QStringList titles;
+        for (QAction* item : durations->actions()) {
+            titles << item->text();
+            item->trigger();
+        }
+        QCOMPARE(titles, (QStringList{QStringLiteral("5 minutes"), QStringLiteral("15 minutes"),
+                                      QStringLiteral("30 minutes"), QStringLiteral("1 hour"),
+                                      QStringLiteral("2 hours"), QStringLiteral("5 hours"),
+                                      QStringLiteral("Until turned off")}));
+        QCOMPARE(target.calls, (QStringList{QStringLiteral("awakeFor 5"), QStringLiteral("awakeFor 15"),
+                                            QStringLiteral("awakeFor 30"), QStringLiteral("awakeFor 60"),
+                                            QStringLiteral("awakeFor 120"), QStringLiteral("awakeFor 300"),
+                                            QStringLiteral("awakeFor 0")}));
+    }
+
+    void actions() {
+        RecordingTarget target;
+        const std::unique_ptr<QMenu> menu(
+            StatusMenu::build(MenuState{false, {}, false, true, false}, target));
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && !action->menu())
+                action->trigger();
+        }
+        // The information line does nothing; every other entry calls its own operation.
+        QCOMPARE(target.calls,
+                 (QStringList{QStringLiteral("toggleAwake"), QStringLiteral("tidy"), QStringLiteral("undo"),
+                              QStringLiteral("archive"), QStringLiteral("panel"), QStringLiteral("settings"),
+                              QStringLiteral("login"), QStringLiteral("about"), QStringLiteral("quit")}));
+    }
+};
+
+QTEST_MAIN(StatusMenuTest)
+#include "tst_StatusMenu.moc"

@@ -1,0 +1,336 @@
+#!/usr/bin/python3
+"""End-to-end checks of the real program on a virtual desktop with a tray host.
+
+Run inside scripts/testenv (private buses, mock logind, throw-away HOME):
+    e2e.py --program build/sorvanel --artifacts DIR CASE
+Each case starts its own Xvfb, trayer and program, with a temporary XDG_CONFIG_HOME and a
+demonstration desktop, and stops all of them at the end. Screenshots go to DIR."""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from desktop import Desktop, Failure, wait_for
+
+SAMPLE_FILES = ["notes.txt", "holiday.jpg", "invoice.pdf", "song.mp3"]
+PANEL_WIDTH = 360
+
+
+class Case:
+    def __init__(self, program, artifacts, name, tray=True):
+        self.program_path = program
+        self.name = name
+        self.work = tempfile.mkdtemp(prefix=f"sorvanel-e2e-{name}-")
+        self.artifacts = artifacts
+        for old in glob.glob(os.path.join(artifacts, f"{name}-*")):
+            os.remove(old)
+        self.config = os.path.join(self.work, "config")
+        self.demo = os.path.join(self.work, "Desktop")
+        os.makedirs(self.config)
+        os.makedirs(self.demo)
+        for name_ in SAMPLE_FILES:
+            with open(os.path.join(self.demo, name_), "w") as f:
+                f.write(name_)
+        self.desktop = Desktop(self.work, artifacts, tray=tray)
+        self.shots = 0
+
+    def welcome_done(self):
+        """A config that has seen its first launch, so the panel does not open by itself."""
+        folder = os.path.join(self.config, "Sorvanel")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
+            f.write("[General]\nwelcomed=true\n")
+
+    def start(self, *args):
+        program = self.desktop.launch(
+            [self.program_path, "--demo-desktop", self.demo, *args],
+            {"XDG_CONFIG_HOME": self.config, "QT_LOGGING_RULES": "sorvanel.shell.debug=true"})
+        program.wait_log(r"sorvanel\.shell: launched", 20)
+        return program
+
+    def shot(self, what):
+        self.shots += 1
+        return self.desktop.screenshot(f"{self.name}-{self.shots:02d}-{what}")
+
+    def icon(self):
+        return wait_for("the eye in the tray", self.desktop.tray_icon, 10)
+
+    def panel(self):
+        """The popover: a mapped window of ours as wide as the panel, not in the tray."""
+        for window in self.desktop.program_windows():
+            if window.w == PANEL_WIDTH and window.name == "Sorvanel":
+                return window
+        return None
+
+    def window_named(self, name):
+        for window in self.desktop.program_windows():
+            if window.name == name:
+                return window
+        return None
+
+    def close(self):
+        self.desktop.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+KEEP_AWAKE_LOCK = "Sorvanel is keeping this Mac awake"
+
+
+def inhibitors(case):
+    """What logind lists; the program also holds a delay lock of its own for sleep."""
+    return case.desktop.run("systemd-inhibit", "--list", "--no-pager").stdout
+
+
+def archive_files(case):
+    home = os.environ["HOME"]
+    found = glob.glob(os.path.join(home, "Documents", "Desktop", "**", "*"), recursive=True)
+    return sorted(os.path.basename(p) for p in found if os.path.isfile(p))
+
+
+def desktop_files(case):
+    return sorted(os.listdir(case.demo))
+
+
+def open_menu(case, program):
+    start = program.mark()
+    icon = case.icon()
+    case.desktop.click(*icon.centre, button=3)
+    line = program.wait_log(r"sorvanel\.shell: menu (.*)", 10, start)
+    wait_for("the menu window", lambda: menu_window(case), 10)
+    return line.group(1).split("|")
+
+
+def menu_window(case):
+    for window in case.desktop.program_windows():
+        if window.name != "Sorvanel Settings" and window.w > 120 and window.h > 200 and window.w != PANEL_WIDTH:
+            return window
+    return None
+
+
+# --- Cases ------------------------------------------------------------------------------------
+
+
+def case_tray(case):
+    """The eye appears in the tray; a click opens the panel under it; a second closes it."""
+    case.welcome_done()
+    program = case.start()
+    icon = case.icon()
+    program.wait_log(r"sorvanel\.shell: icon closed", 5)
+    case.shot("tray")
+    mark = program.mark()
+    case.desktop.click(*icon.centre)
+    program.wait_log(r"panel shown at", 10, mark)
+    panel = wait_for("the panel", case.panel, 10)
+    check(panel.y >= icon.y + icon.h, f"the panel {panel} is not under the icon {icon}")
+    check(panel.x <= icon.centre[0] <= panel.x + panel.w or panel.x + panel.w == 1280,
+          f"the panel {panel} does not hang from the icon {icon}")
+    time.sleep(0.3)  # the fade-in
+    case.shot("panel")
+    mark = program.mark()
+    case.desktop.click(*icon.centre)
+    program.wait_log(r"panel closed", 10, mark)
+    wait_for("the panel to go", lambda: not case.panel(), 10)
+    # The click that closed it did not open it again.
+    time.sleep(0.5)
+    check(not case.panel(), "the click that closed the panel opened it again")
+    check(program.find(r"panel shown", mark) is None, "the panel reopened")
+    mark = program.mark()
+    case.desktop.click(*icon.centre)
+    program.wait_log(r"panel shown at", 10, mark)
+    wait_for("the panel again", case.panel, 10)
+
+
+def case_menu_tidy(case):
+    """The menu lists its entries; Tidy Desktop Now moves the files and a toast shows; Undo
+    Last Tidy puts them back."""
+    case.welcome_done()
+    program = case.start()
+    entries = open_menu(case, program)
+    expected = ["Keep Awake is off", "Keep Awake", "Keep Awake For", "-", "Tidy Desktop Now", "Undo Last Tidy",
+                "Open Archive Folder", "-", "Open Panel", "Settings\u2026", "Open at Login", "About Sorvanel", "-",
+                "Quit Sorvanel"]
+    check(entries == expected, f"menu entries {entries}")
+    time.sleep(0.2)
+    case.shot("menu")
+    # Nothing is selected when the menu opens: the first Down selects "Keep Awake", the
+    # information line being disabled.
+    case.desktop.keys("Down", "Down", "Down", "Return")
+    wait_for("the desktop to be cleared", lambda: not desktop_files(case), 15)
+    wait_for("the files in the archive", lambda: archive_files(case) == sorted(SAMPLE_FILES), 15)
+    toast = wait_for("the toast", lambda: [w for w in case.desktop.program_windows()
+                                            if w.name == "Sorvanel" and w.w != PANEL_WIDTH and w.y < 200
+                                            and w.w > 150], 10)
+    time.sleep(0.4)
+    case.shot("toast")
+    entries = open_menu(case, program)
+    check(entries[5] == "Undo Last Tidy", f"menu entries {entries}")
+    case.desktop.keys("Down", "Down", "Down", "Down", "Return")
+    wait_for("the files back on the desktop", lambda: desktop_files(case) == sorted(SAMPLE_FILES), 15)
+    check(not archive_files(case), f"left in the archive: {archive_files(case)}")
+
+
+def case_awake_quit(case):
+    """Alt+click toggles Keep Awake: logind lists the lock and the tooltip changes;
+    quitting from the menu removes the lock."""
+    case.welcome_done()
+    program = case.start()
+    icon = case.icon()
+    check(KEEP_AWAKE_LOCK not in inhibitors(case), "a lock before Keep Awake was asked for")
+    mark = program.mark()
+    case.desktop.click(*icon.centre, modifiers=("alt",))
+    program.wait_log(r"tooltip Sorvanel: keeping your Mac awake", 10, mark)
+    program.wait_log(r"icon open", 5, mark)
+    wait_for("the lock in logind", lambda: KEEP_AWAKE_LOCK in inhibitors(case), 10)
+    check(program.find(r"panel shown", mark) is None, "Alt+click opened the panel")
+    case.desktop.run("xdotool", "mousemove", str(icon.centre[0]), str(icon.centre[1] + 1))
+    time.sleep(1.2)
+    case.shot("awake-tooltip")
+    # Quit Sorvanel is the ninth entry that can be chosen while no tidy is recorded.
+    open_menu(case, program)
+    case.desktop.keys(*(["Down"] * 9), "Return")
+    try:
+        program.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not quit from its menu")
+    check(program.process.returncode == 0, f"exit status {program.process.returncode}")
+    check(program.find(r"quit: Keep Awake ended"), "the quit path did not run")
+    wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+
+
+def case_second_launch(case):
+    """A second launch leaves one program running and opens its panel."""
+    case.welcome_done()
+    first = case.start()
+    case.icon()
+    mark = first.mark()
+    second = subprocess.run([case.program_path, "--demo-desktop", case.demo], env=dict(
+        case.desktop.env, XDG_CONFIG_HOME=case.config), capture_output=True, text=True, timeout=20)
+    check(second.returncode == 0, f"the second launch ended with {second.returncode}: {second.stderr}")
+    check(first.running(), "the first copy is gone")
+    first.wait_log(r"panel shown at", 10, mark)
+    wait_for("the panel", case.panel, 10)
+    case.shot("second-launch")
+    # Asked again: the open panel stays open.
+    mark = first.mark()
+    subprocess.run([case.program_path], env=dict(case.desktop.env, XDG_CONFIG_HOME=case.config),
+                   capture_output=True, timeout=20)
+    time.sleep(0.3)
+    check(case.panel(), "a second request closed the panel")
+    check(first.find(r"panel closed", mark) is None, "a second request closed the panel")
+    # A copy killed outright leaves its lock behind in the runtime folder; it must not
+    # keep the next launch from starting.
+    first.process.kill()
+    first.process.wait()
+    third = case.start()
+    case.icon()
+    check(third.running(), "a launch after a killed copy did not start")
+
+
+def case_previews(case):
+    """--preview --only panel, --only settings, both; --dump-eyes writes the four images."""
+    runs = [("panel", ["--only", "panel"], True, False), ("settings", ["--only", "settings"], False, True),
+            ("both", [], True, True)]
+    for label, options, panel, settings in runs:
+        program = case.start("--preview", *options)
+        if panel:
+            window = wait_for("the panel preview", lambda: case.window_named("Sorvanel Panel Preview"), 10)
+            check((window.x, window.y) == (80, 80), f"panel preview at {window}")
+        if settings:
+            window = wait_for("the settings", lambda: case.window_named("Sorvanel Settings"), 10)
+            check((window.x, window.y) == (520, 80), f"settings preview at {window}")
+        time.sleep(0.5)
+        if not panel:
+            check(not case.window_named("Sorvanel Panel Preview"), "a panel preview that was not asked for")
+        if not settings:
+            check(not case.window_named("Sorvanel Settings"), "a settings preview that was not asked for")
+        case.shot(f"preview-{label}")
+        check(program.stop() == 0, "the preview did not end cleanly")
+    eyes = os.path.join(case.work, "eyes")
+    os.makedirs(eyes)
+    program = case.start("--preview", "--dump-eyes", eyes, "--only", "panel")
+    names = ["menubar-eye-closed-light.png", "menubar-eye-open-light.png", "menubar-eye-closed-dark.png",
+             "menubar-eye-open-dark.png"]
+    wait_for("the four eye images", lambda: sorted(os.listdir(eyes)) == sorted(names), 10)
+    check(program.running(), "the program stopped after writing the images")
+    for name in names:
+        shutil.copy(os.path.join(eyes, name), os.path.join(case.artifacts, f"{case.name}-{name}"))
+
+
+def case_first_run(case):
+    """The first launch with an empty config opens the panel by itself; the second does not."""
+    program = case.start()
+    program.wait_log(r"panel shown at", 10)
+    wait_for("the panel", case.panel, 10)
+    case.shot("first-run")
+    check(program.stop() == 0, "the first launch did not end cleanly")
+    program = case.start()
+    case.icon()
+    time.sleep(1.5)
+    check(program.find(r"panel shown") is None, "the panel opened by itself at the second launch")
+    check(not case.panel(), "a panel is showing at the second launch")
+
+
+def case_no_tray(case):
+    """Without a tray host: one line on standard error and the panel as an ordinary window."""
+    case.welcome_done()
+    program = case.start()
+    program.wait_log(r"^Sorvanel: no system tray", 5)
+    window = wait_for("the panel window", lambda: case.window_named("Sorvanel"), 10)
+    check(window.w == PANEL_WIDTH, f"the panel window {window}")
+    case.shot("no-tray")
+
+
+CASES = {
+    "tray": case_tray,
+    "menu_tidy": case_menu_tidy,
+    "awake_quit": case_awake_quit,
+    "second_launch": case_second_launch,
+    "previews": case_previews,
+    "first_run": case_first_run,
+    "no_tray": case_no_tray,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    options = parser.parse_args()
+    os.makedirs(options.artifacts, exist_ok=True)
+    if "SORVANEL_TESTENV" not in os.environ:
+        print("e2e: run me inside scripts/testenv", file=sys.stderr)
+        return 2
+    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case != "no_tray")
+    try:
+        CASES[options.case](case)
+        print(f"PASS {options.case}")
+        return 0
+    except Exception as error:
+        try:
+            case.shot("failure")
+        except Exception:
+            pass
+        traceback.print_exc()
+        for index, program in enumerate(case.desktop.programs):
+            print(f"--- program {index} log:", file=sys.stderr)
+            print("\n".join(program.log()[-60:]), file=sys.stderr)
+        print(f"FAIL {options.case}: {error}", file=sys.stderr)
+        return 1
+    finally:
+        case.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
