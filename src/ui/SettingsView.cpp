@@ -58,7 +58,11 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
 
     m_backdrop->lower();
     setFixedWidth(viewWidth);
-    new QueuedRefresh(model, this, [this] { refresh(); });
+    // The window is kept while closed: it catches up when it shows again.
+    new QueuedRefresh(model, this, [this] {
+        if (isVisible())
+            refresh();
+    });
     refresh();
 }
 

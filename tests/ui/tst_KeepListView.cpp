@@ -5,7 +5,10 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
+#include <QWheelEvent>
 
 class tst_KeepListView : public QObject {
     Q_OBJECT
@@ -14,6 +17,7 @@ private Q_SLOTS:
     void heightFollowsTheListUpToItsMaximum_data();
     void heightFollowsTheListUpToItsMaximum();
     void rowsFollowTheDesktopAndTheKeepList();
+    void aCappedListScrollsWithTheWheel();
     void pressingARowFlipsItsKeep();
     void contextMenuOffersTheOtherChoiceAndReveal_data();
     void contextMenuOffersTheOtherChoiceAndReveal();
@@ -78,6 +82,25 @@ void tst_KeepListView::rowsFollowTheDesktopAndTheKeepList() {
     QCoreApplication::sendPostedEvents();
     QVERIFY(view.rows().isEmpty());
     QVERIFY2(view.findChild<QLabel*>()->isVisibleTo(&view), "an empty desktop says so");
+}
+
+void tst_KeepListView::aCappedListScrollsWithTheWheel() {
+    QStringList names;
+    for (int i = 1; i <= 10; ++i)
+        names.append(QStringLiteral("item %1.txt").arg(i));
+    ModelFixture fixture;
+    KeepListView view(modelWith(fixture, names), 168);
+    view.resize(400, view.height());
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    auto* scroll = view.findChild<QScrollArea*>();
+    QVERIFY2(!scroll->verticalScrollBar()->isVisible(), "no scroll bar is shown");
+    const QPointF at(100, 80);
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &wheel);
+    QVERIFY2(scroll->verticalScrollBar()->value() > 0, "the wheel scrolls the list");
 }
 
 void tst_KeepListView::pressingARowFlipsItsKeep() {

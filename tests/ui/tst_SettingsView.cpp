@@ -180,6 +180,7 @@ void tst_SettingsView::longArchivePathLosesItsMiddle() {
                        "Scans and Receipts/Desktop Archive");
     model.setArchivePath(deep);
     SettingsView view(model);
+    showOffScreen(view);
     const ElidedLabel* label = view.findChild<ArchiveRow*>()->pathLabel();
     QCOMPARE(label->text(), ArchiveRow::tildePath(deep, QDir::homePath()));
     const QString shown = label->shownText();
@@ -192,6 +193,7 @@ void tst_SettingsView::previewFollowsTheGrouping() {
     ModelFixture fixture;
     AppModel& model = fixture.createModel();
     SettingsView view(model);
+    showOffScreen(view);
     const auto* preview = view.findChild<ThemedLabel*>(QStringLiteral("previewHint"));
     QCOMPARE(preview->text(),
              QStringLiteral("Today\u2019s tidy would go into \u201C2026/202612-Dec/2026 December 03\u201D."));
@@ -208,7 +210,7 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
     model.refreshDesktop();
     fixture.settle();
     SettingsView view(model);
-    settleViews();
+    showOffScreen(view);
     QCOMPARE(view.findChild<KeepListView*>()->height(), 168);
 
     auto* appearance = view.findChild<PillPicker*>(QStringLiteral("appearancePicker"));
