@@ -47,8 +47,14 @@ public:
         m_now = target;
     }
 
-    // Jumps the wall clock (a machine waking from sleep) without running anything.
-    void jump(std::chrono::milliseconds by) { m_now = m_now.addMSecs(by.count()); }
+    // Jumps the wall clock (a machine waking from sleep) without running anything. Timers
+    // run on the monotonic clock, which does not count sleep: what was due comes due that
+    // much later, rather than firing at once for the time slept.
+    void jump(std::chrono::milliseconds by) {
+        m_now = m_now.addMSecs(by.count());
+        for (auto& [id, entry] : m_entries)
+            entry.due = entry.due.addMSecs(by.count());
+    }
 
     int pending() const { return int(m_entries.size()); }
 

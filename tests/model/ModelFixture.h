@@ -1,0 +1,168 @@
+#pragma once
+
+#include "AppModel.h"
+#include "FakeClock.h"
+#include "FileManager.h"
+#include "Inhibitors.h"
+#include "LoginItem.h"
+#include "ModelServices.h"
+#include "PreferencesStore.h"
+#include "Tidier.h"
+#include "ToastPresenter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimeZone>
+
+#include <ctime>
+#include <memory>
+
+// The power assertions of Keep Awake that the mock logind lists. logind drops a lock a
+// moment after its descriptor closes, so compare with QTRY_COMPARE.
+inline QStringList sessionLocks() {
+    QStringList mine;
+    for (const QString& lock : Inhibitors::list()) {
+        if (lock.contains(KeepAwake::assertionName))
+            mine.append(lock);
+    }
+    return mine;
+}
+
+inline QString sessionLock(const char* what) {
+    return Inhibitors::entry(QLatin1String(what), QStringLiteral("Sorvanel"), KeepAwake::assertionName,
+                             QStringLiteral("block"));
+}
+
+// A toast the model asked to show.
+struct ShownToast {
+    QString title;
+    QString detail;
+    QString symbol;
+    double seconds = 0;
+    friend bool operator==(const ShownToast&, const ShownToast&) = default;
+};
+
+inline char* toString(const ShownToast& toast) {
+    return QTest::toString(QStringLiteral("%1 / %2 / %3 / %4 s")
+                               .arg(toast.title, toast.detail, toast.symbol)
+                               .arg(toast.seconds));
+}
+
+class RecordingToasts final : public ToastPresenter {
+public:
+    void show(const QString& title, const QString& detail, const QString& symbol, double seconds) override {
+        shown.append({title, detail, symbol, seconds});
+    }
+    QList<ShownToast> shown;
+};
+
+// One model on throw-away services: a temporary folder, a fake clock at 2026-12-03 10:00
+// Berlin time, a store on a temporary file, a file manager and a toast presenter that only
+// record, a login item inside the temporary folder, and the process-wide desktop emptied.
+class ModelFixture {
+public:
+    // Once per test program, before anything reads the time zone.
+    static void initProcess() {
+        qputenv("TZ", "Europe/Berlin");
+        ::tzset();
+        Tidier::setDesktopOverride(desktopFolder());
+    }
+
+    // The desktop of every model in this program; the engine allows only one per process.
+    static QString desktopFolder() {
+        static QTemporaryDir folder;
+        return folder.filePath(QStringLiteral("Desktop"));
+    }
+
+    static QDateTime local(int y, int mo, int d, int h, int mi = 0, int s = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::systemTimeZone());
+    }
+
+    ModelFixture()
+        : clock(local(2026, 12, 3, 10))
+        , store(dir.filePath(QStringLiteral("Sorvanel.conf")))
+        , files([this](const QUrl& folder) {
+            opened.append(folder.toLocalFile());
+            return true;
+        })
+        , loginItem(dir.filePath(QStringLiteral("autostart/sorvanel.desktop"))) {
+        QDir desktop(desktopFolder());
+        desktop.removeRecursively();
+        QDir().mkpath(desktop.path());
+        services.clock = &clock;
+        services.store = &store;
+        services.files = &files;
+        services.loginItem = &loginItem;
+        services.paletteIsDark = [this] { return paletteDark; };
+        services.executable = QStringLiteral("/opt/sorvanel/bin/sorvanel");
+    }
+
+    ~ModelFixture() {
+        // The model's timers go before the clock they are registered with; background
+        // work still running then finds no model, and ends before the next test's desktop.
+        model.reset();
+        settle();
+    }
+
+    ModelFixture(const ModelFixture&) = delete;
+    ModelFixture& operator=(const ModelFixture&) = delete;
+
+    AppModel& createModel() {
+        model = std::make_unique<AppModel>(services);
+        model->setToastPresenter(&toasts);
+        return *model;
+    }
+
+    QString archive() const { return dir.filePath(QStringLiteral("Archive")); }
+    QString onDesktop(const QString& name) const { return QDir(desktopFolder()).filePath(name); }
+
+    // Whether the store's file itself holds `key` (a read through the store would also see
+    // the registered defaults).
+    bool fileHasKey(const QString& key) const {
+        return QSettings(store.path(), QSettings::IniFormat).contains(key);
+    }
+
+    // Waits for the background refreshes and runs, then delivers what they handed back.
+    // False when they did not finish within a minute.
+    bool settle() {
+        for (int round = 0; round < 10; ++round) {
+            if (!QThreadPool::globalInstance()->waitForDone(60000))
+                return false;
+            QCoreApplication::sendPostedEvents();
+            if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until a started tidy has handed back its result and is waiting out the
+    // shortest run on the fake clock (one more pending action).
+    bool awaitRunResult(int pendingBefore) {
+        return QTest::qWaitFor([&] { return clock.pending() == pendingBefore + 1; }, 30000);
+    }
+
+    // A tidy from start to its applied result, the fake clock moved past the shortest run.
+    bool runTidy(bool automatic) {
+        const int pendingBefore = clock.pending();
+        model->tidy(automatic);
+        if (!awaitRunResult(pendingBefore))
+            return false;
+        clock.advance(std::chrono::milliseconds(900));
+        return !model->tidying();
+    }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    PreferencesStore store;
+    QStringList opened;
+    FileManager files;
+    LoginItem loginItem;
+    RecordingToasts toasts;
+    bool paletteDark = false;
+    ModelServices services;
+    std::unique_ptr<AppModel> model;
+};

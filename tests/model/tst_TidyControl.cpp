@@ -1,0 +1,303 @@
+#include "ModelFixture.h"
+#include "TestSupport.h"
+#include "TidyResultJson.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString dayFolder = QStringLiteral("2026 December 03");
+
+ShownToast toast(const char* title, const QString& detail, const char* symbol) {
+    return {QLatin1String(title), detail, QLatin1String(symbol), 2.8};
+}
+
+} // namespace
+
+class TestTidyControl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ModelFixture> f;
+
+    AppModel& model() { return *f->model; }
+
+    QString runFolder() const { return f->archive() + QStringLiteral("/2026/202612-Dec/") + dayFolder; }
+
+    bool putOnDesktop(const QStringList& names) {
+        for (const QString& name : names) {
+            if (!TestSupport::writeFile(f->onDesktop(name)))
+                return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { ModelFixture::initProcess(); }
+
+    void init() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        f = std::make_unique<ModelFixture>();
+        QVERIFY(f->store.set(QStringLiteral("archivePath"), f->archive()));
+        f->createModel();
+    }
+
+    void cleanup() { f.reset(); }
+
+    void nothingToMove_data() {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QList<ShownToast>>("toasts");
+        QTest::addColumn<std::optional<QString>>("banner");
+        QTest::newRow("user") << false
+                              << QList<ShownToast>{toast("Already tidy",
+                                                         QStringLiteral("Nothing on the desktop to move"),
+                                                         "checkmark")}
+                              << std::optional<QString>();
+        QTest::newRow("automatic") << true << QList<ShownToast>() << std::optional(QStringLiteral("earlier"));
+    }
+
+    void nothingToMove() {
+        QFETCH(bool, automatic);
+        QFETCH(QList<ShownToast>, toasts);
+        QFETCH(std::optional<QString>, banner);
+        model().setFlash(QStringLiteral("earlier"));
+        const QDateTime started = f->clock.now();
+
+        QVERIFY(f->runTidy(automatic));
+        QCOMPARE(f->toasts.shown, toasts);
+        QCOMPARE(model().flash(), banner);
+        QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), started);
+        QVERIFY(!model().lastResult());
+        QVERIFY(!f->fileHasKey(QStringLiteral("lastResult")));
+        QVERIFY2(!QFileInfo::exists(f->archive()), "a run with nothing to move made folders");
+    }
+
+    void oneItemMoved() {
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QVERIFY(f->runTidy(false));
+        QCOMPARE(f->toasts.shown,
+                 QList<ShownToast>{
+                     toast("Desktop cleaned", QStringLiteral("1 item moved to ") + dayFolder, "sparkles")});
+        QVERIFY(!model().flash());
+        QVERIFY(model().lastResult());
+        QCOMPARE(model().lastResult()->moves.size(), 1);
+        QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
+        const std::optional<QByteArray> stored = f->store.data(QStringLiteral("lastResult"));
+        QVERIFY(stored);
+        QCOMPARE(TidyResultJson::decode(*stored), model().lastResult());
+        QTRY_COMPARE_WITH_TIMEOUT(model().desktopCount(), 0, 30000);
+    }
+
+    void everythingFailed() {
+        QVERIFY(TestSupport::writeFile(f->archive())); // a file where the archive folder goes
+        QVERIFY(putOnDesktop({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: could not move [abc]\\.txt: ")));
+
+        QVERIFY(f->runTidy(false));
+        QCOMPARE(f->toasts.shown,
+                 QList<ShownToast>{
+                     toast("Desktop cleaned", QStringLiteral("0 items moved to ") + dayFolder, "sparkles")});
+        QCOMPARE(model().flash(), QStringLiteral("3 items couldn't be moved."));
+        QVERIFY(!model().lastResult());
+        QVERIFY(f->store.date(QStringLiteral("lastTidyDate")));
+    }
+
+    void shortestRunShowsForNineTenths() {
+        const int pending = f->clock.pending();
+        model().tidy(false);
+        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        model().tidy(false); // dropped: one run at a time
+        QVERIFY(f->awaitRunResult(pending));
+        f->clock.advance(899ms);
+        QVERIFY(model().tidying());
+        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        f->clock.advance(1ms);
+        QVERIFY(!model().tidying());
+        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QCOMPARE(f->toasts.shown.size(), 1);
+    }
+
+    void longRunIsAppliedAtOnce() {
+        const int pending = f->clock.pending();
+        model().tidy(false);
+        f->clock.jump(2s); // the run took two seconds
+        QTRY_VERIFY_WITH_TIMEOUT(!model().tidying(), 30000);
+        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QCOMPARE(f->clock.pending(), pending + 1); // only the return to rest
+    }
+
+    void clockSetBackDuringRun() {
+        const int pending = f->clock.pending();
+        model().tidy(false);
+        f->clock.set(f->clock.now().addSecs(-3600)); // the wall clock corrected an hour back
+        QVERIFY(f->awaitRunResult(pending));
+        f->clock.advance(900ms);
+        QEXPECT_FAIL("", "the shortest run is measured on the wall clock and waits out the hour set back",
+                     Abort);
+        QVERIFY2(!model().tidying(), "the working phase outlasted the shortest run by the time set back");
+    }
+
+    void phaseRestsAfterDone() {
+        QVERIFY(f->runTidy(false));
+        f->clock.advance(1799ms);
+        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        f->clock.advance(1ms);
+        QCOMPARE(model().tidyPhase(), TidyPhase::idle);
+    }
+
+    void tidyAgainWhileDone() {
+        QVERIFY(f->runTidy(false));
+        f->clock.advance(1s);
+        model().tidy(false);
+        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        QCOMPARE(f->clock.pending(), 0); // the first run's return to rest is cancelled
+        f->clock.advance(1s);
+        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        QVERIFY(model().tidying());
+
+        QVERIFY(f->awaitRunResult(0));
+        f->clock.advance(900ms);
+        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+    }
+
+    void undo_data() {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<std::optional<QString>>("banner");
+        QTest::newRow("all back") << 0 << QStringLiteral("5 items back on the desktop")
+                                  << std::optional<QString>();
+        QTest::newRow("one missing") << 1 << QStringLiteral("4 items back on the desktop")
+                                     << std::optional(QStringLiteral(
+                                            "1 item was moved or deleted since, so couldn't come back."));
+        QTest::newRow("two missing") << 2 << QStringLiteral("3 items back on the desktop")
+                                     << std::optional(QStringLiteral(
+                                            "2 items were moved or deleted since, so couldn't come back."));
+    }
+
+    void undo() {
+        QFETCH(int, deleted);
+        QFETCH(QString, detail);
+        QFETCH(std::optional<QString>, banner);
+        const QStringList names{QStringLiteral("1.txt"), QStringLiteral("2.txt"), QStringLiteral("3.txt"),
+                                QStringLiteral("4.txt"), QStringLiteral("5.txt")};
+        QVERIFY(putOnDesktop(names));
+        QVERIFY(f->runTidy(false));
+        QCOMPARE(model().lastResult()->moves.size(), 5);
+        for (int i = 0; i < deleted; ++i)
+            QVERIFY(QFile::remove(model().lastResult()->moves.at(i).to));
+        const QDateTime lastTidy = *f->store.date(QStringLiteral("lastTidyDate"));
+        f->toasts.shown.clear();
+
+        model().undoLastTidy();
+        QCOMPARE(f->toasts.shown, QList<ShownToast>{toast("Tidy undone", detail, "arrow.uturn.backward")});
+        QCOMPARE(model().flash(), banner);
+        QVERIFY(!model().lastResult());
+        QVERIFY(!f->fileHasKey(QStringLiteral("lastResult")));
+        QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), lastTidy);
+        QCOMPARE(QDir(ModelFixture::desktopFolder()).entryList(QDir::Files).size(), 5 - deleted);
+        QVERIFY2(!QFileInfo::exists(f->archive() + QStringLiteral("/2026")),
+                 "emptied archive folders stayed");
+    }
+
+    void undoWithoutResultDoesNothing() {
+        model().setFlash(QStringLiteral("earlier"));
+        model().undoLastTidy();
+        QCOMPARE(f->toasts.shown, QList<ShownToast>());
+        QCOMPARE(model().flash(), QStringLiteral("earlier"));
+    }
+
+    void undoWhileTidyingIsIgnored() {
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QVERIFY(f->runTidy(false));
+        const std::optional<TidyResult> last = model().lastResult();
+        model().tidy(false);
+        model().undoLastTidy();
+        QCOMPARE(model().lastResult(), last);
+        QVERIFY(f->fileHasKey(QStringLiteral("lastResult")));
+        QCOMPARE(f->toasts.shown.size(), 1);
+        QVERIFY(QFileInfo::exists(last->moves.constFirst().to));
+    }
+
+    void lastTidyText() {
+        QVERIFY(!model().lastTidyText());
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QVERIFY(f->runTidy(false));
+        f->clock.jump(2h);
+        QCOMPARE(model().lastTidyText(), QStringLiteral("Last tidy 2 hours ago \u00b7 1 item"));
+    }
+
+    void openArchive_data() {
+        QTest::addColumn<bool>("removeArchive");
+        QTest::newRow("last folder there") << false;
+        QTest::newRow("archive removed since") << true;
+    }
+
+    void openArchive() {
+        QFETCH(bool, removeArchive);
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QVERIFY(f->runTidy(false));
+        if (removeArchive)
+            QVERIFY(QDir(f->archive()).removeRecursively());
+
+        model().openArchive();
+        QCOMPARE(f->opened, QStringList{removeArchive ? f->archive() : runFolder()});
+        QVERIFY(QFileInfo(f->archive()).isDir());
+    }
+
+    void demoAnimation() {
+        model().demoTidyAnimation();
+        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        f->clock.advance(1499ms);
+        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        f->clock.advance(1ms);
+        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        f->clock.advance(1799ms);
+        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        f->clock.advance(1ms);
+        QCOMPARE(model().tidyPhase(), TidyPhase::idle);
+        QVERIFY(!model().tidying());
+        QVERIFY(f->settle());
+        QVERIFY(f->toasts.shown.isEmpty());
+    }
+
+    // Daily at 04:00, checked at 04:02 on 3 December.
+    void scheduleCheck_data() {
+        QTest::addColumn<int>("schedule");
+        QTest::addColumn<QDateTime>("lastTidy");
+        QTest::addColumn<bool>("tidies");
+        const QDateTime slot = ModelFixture::local(2026, 12, 3, 4);
+        QTest::newRow("last tidy yesterday 04:03")
+            << int(AutoTidy::daily) << slot.addSecs(-24 * 3600 + 180) << true;
+        QTest::newRow("last tidy at the slot") << int(AutoTidy::daily) << slot << false;
+        QTest::newRow("last tidy just after the slot") << int(AutoTidy::daily) << slot.addSecs(30) << false;
+        QTest::newRow("off") << int(AutoTidy::off) << slot.addDays(-30) << false;
+    }
+
+    void scheduleCheck() {
+        QFETCH(int, schedule);
+        QFETCH(QDateTime, lastTidy);
+        QFETCH(bool, tidies);
+        f->model.reset();
+        f->clock.set(ModelFixture::local(2026, 12, 3, 4, 2));
+        QVERIFY(f->store.set(QStringLiteral("autoTidy"), schedule));
+        QVERIFY(f->store.set(QStringLiteral("lastTidyDate"), lastTidy));
+        QVERIFY(f->store.set(QStringLiteral("autoBaseline"), ModelFixture::local(2026, 11, 1, 12)));
+        f->createModel();
+
+        model().checkSchedule();
+        QCOMPARE(model().tidying(), tidies);
+        if (tidies) {
+            QVERIFY(f->awaitRunResult(0));
+            f->clock.advance(900ms);
+            QVERIFY(f->toasts.shown.isEmpty()); // automatic, nothing to move
+            QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), f->clock.now().addMSecs(-900));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTidyControl)
+#include "tst_TidyControl.moc"
