@@ -159,7 +159,12 @@ public:
         conf.close();
         m_before = dockedIcons(env);
         m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Our own complaints are worth seeing; the peer's toolkit chatter is not.
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        if (program.label == QLatin1String("Sorvanel"))
+            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else
+            m_process.setStandardErrorFile(QProcess::nullDevice());
         QStringList arguments = program.arguments;
         if (program.label == QLatin1String("Sorvanel"))
             arguments << QStringLiteral("--demo-desktop") << m_home.filePath(QStringLiteral("Desktop"));
@@ -184,7 +189,7 @@ public:
         while (m_clock.elapsed() < timeoutMs) {
             if (dockedIcons(m_env) > m_before)
                 return m_clock.elapsed();
-            QThread::msleep(5);
+            QThread::msleep(2);
         }
         return -1;
     }
@@ -218,14 +223,9 @@ double cpuOver(qint64 pid, int seconds) {
     return before < 0 || after < 0 ? -1 : double(after - before) / double(hz);
 }
 
+// Memory and idle CPU of one run, once its icon is up.
 Figures measure(const Display& display, const Program& program, int seconds) {
     Figures figures;
-    std::vector<qint64> starts;
-    for (int i = 0; i < 5; ++i) {
-        Run run(display, program);
-        starts.push_back(run.untilIcon());
-    }
-    figures.startMs = median(starts);
     Run run(display, program);
     if (run.untilIcon() < 0)
         return figures;
@@ -233,6 +233,22 @@ Figures measure(const Display& display, const Program& program, int seconds) {
     std::tie(figures.rss, figures.pss) = memory(run.pid());
     figures.idleCpu = cpuOver(run.pid(), seconds);
     return figures;
+}
+
+// The time until the icon is up, the programs taking turns so that both meet the same load
+// on the machine; the median of `rounds` each.
+std::vector<qint64> startTimes(const Display& display, const std::vector<Program>& programs, int rounds) {
+    std::vector<std::vector<qint64>> times(programs.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < programs.size(); ++i) {
+            Run run(display, programs[i]);
+            times[i].push_back(run.untilIcon());
+        }
+    }
+    std::vector<qint64> medians;
+    for (const auto& each : times)
+        medians.push_back(median(each));
+    return medians;
 }
 
 void printFigures(const char* label, const Figures& f) {
@@ -267,20 +283,29 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    std::printf("Tray program, %d s CPU windows (start: median of 5; memory 3 s after the icon)\n", seconds);
+    const QString caffeinePath = QStandardPaths::findExecutable(QStringLiteral("caffeine-indicator"));
+    std::vector<Program> programs{floor, sorvanel};
+    if (!caffeinePath.isEmpty())
+        programs.push_back({QStringLiteral("caffeine"), caffeinePath, {}});
+    const std::vector<qint64> starts = startTimes(display, programs, 9);
+
+    std::printf(
+        "Tray program, %d s CPU windows (start: median of 9, taking turns; memory 3 s after the icon)\n",
+        seconds);
     std::printf("  %-22s %12s %13s %13s %11s\n", "", "to icon", "RSS", "PSS", "idle CPU");
-    const Figures floorFigures = measure(display, floor, seconds);
+    Figures floorFigures = measure(display, floor, seconds);
+    floorFigures.startMs = starts[0];
     printFigures("floor (bare tray icon)", floorFigures);
-    const Figures ours = measure(display, sorvanel, seconds);
+    Figures ours = measure(display, sorvanel, seconds);
+    ours.startMs = starts[1];
     printFigures("Sorvanel", ours);
-
-    const QString caffeine = QStandardPaths::findExecutable(QStringLiteral("caffeine-indicator"));
-    if (!caffeine.isEmpty())
-        printFigures("caffeine-indicator",
-                     measure(display, {QStringLiteral("caffeine"), caffeine, {}}, seconds));
-    else
+    if (programs.size() > 2) {
+        Figures peer = measure(display, programs[2], seconds);
+        peer.startMs = starts[2];
+        printFigures("caffeine-indicator", peer);
+    } else {
         std::printf("  caffeine-indicator not installed (apt-get install caffeine) - no peer figures\n");
-
+    }
     std::printf("\n");
     printRatio("time until the icon is up", double(ours.startMs), double(floorFigures.startMs), 1.5);
     printRatio("resident memory when idle", double(ours.rss), double(floorFigures.rss), 1.5);

@@ -54,8 +54,11 @@ void bringForward(QWidget& window) {
 } // namespace
 
 AppDelegate::AppDelegate(AppModel& model, const QStringList& arguments, QObject* parent)
+    : AppDelegate([&model]() -> AppModel& { return model; }, arguments, parent) {}
+
+AppDelegate::AppDelegate(std::function<AppModel&()> model, const QStringList& arguments, QObject* parent)
     : QObject(parent)
-    , m_model(model)
+    , m_modelSource(std::move(model))
     , m_popover(std::make_unique<Popover>())
     , m_options(LaunchOptions::parse(arguments))
     , m_trayCheck(&StatusItem::trayAvailable) {
@@ -76,12 +79,15 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_statusItem = new StatusItem(this);
     connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::statusClicked);
     m_statusItem->show();
+    // Hand the dock request to the tray host now rather than after the rest of the launch.
+    QGuiApplication::sync();
+    m_model = &m_modelSource();
 
-    m_views = std::make_unique<ShellViews>(m_model);
+    m_views = std::make_unique<ShellViews>(model());
     m_popover->setContent(m_views->panel());
     installHooks();
     subscribe();
-    m_model.start();
+    model().start();
     updateIcon();
 
     const bool tray = m_trayCheck();
@@ -116,7 +122,7 @@ void AppDelegate::installHooks() {
 void AppDelegate::subscribe() {
     // The model announces a change before making it: read it on a later turn of the event
     // loop, once, however many announcements came in between.
-    m_cancellables.append(connect(&m_model, &AppModel::willChange, this, [this] {
+    m_cancellables.append(connect(&model(), &AppModel::willChange, this, [this] {
         if (m_iconRefreshQueued)
             return;
         m_iconRefreshQueued = true;
@@ -131,24 +137,24 @@ void AppDelegate::subscribe() {
 }
 
 void AppDelegate::firstRunCheck() {
-    if (m_model.welcomed())
+    if (model().welcomed())
         return;
-    m_model.setWelcomed();
+    model().setWelcomed();
     qCDebug(shellLog) << "first run: the panel opens by itself";
     QTimer::singleShot(400, this, &AppDelegate::togglePopover);
 }
 
 void AppDelegate::previewStart() {
     if (m_options.awake)
-        m_model.startAwake(30);
+        model().startAwake(30);
     if (m_options.asleep)
-        m_model.stopAwake();
+        model().stopAwake();
     if (m_options.expandKeep)
         AppActions::previewExpandKeep = true;
     if (m_options.demoKeep)
-        m_model.setKeepNames(*m_options.demoKeep);
+        model().setKeepNames(*m_options.demoKeep);
     if (m_options.demoTidy)
-        QTimer::singleShot(2000, this, [this] { m_model.demoTidyAnimation(); });
+        QTimer::singleShot(2000, this, [this] { model().demoTidyAnimation(); });
     if (m_options.toast)
         ShellViews::showSampleToast();
     if (m_options.dumpEyes)
@@ -175,7 +181,7 @@ void AppDelegate::previewStart() {
 // --- Tray icon and menu --------------------------------------------------------------------
 
 void AppDelegate::statusClicked(const std::optional<TrayClick>& click) {
-    const ClickRoute route = ClickRouting::route(click, m_model.clickAction());
+    const ClickRoute route = ClickRouting::route(click, model().clickAction());
     qCDebug(shellLog) << "click" << (click ? (click->rightButton ? "right" : "left") : "none")
                       << (click ? int(click->modifiers) : 0) << "route" << int(route);
     switch (route) {
@@ -189,7 +195,7 @@ void AppDelegate::statusClicked(const std::optional<TrayClick>& click) {
             togglePopover();
         break;
     case ClickRoute::toggleAwake:
-        m_model.toggleAwake();
+        model().toggleAwake();
         break;
     }
 }
@@ -200,7 +206,7 @@ void AppDelegate::showMenu() {
         m_menu->close();
     if (!m_statusItem)
         return;
-    QMenu* menu = StatusMenu::build(MenuState::of(m_model), *this);
+    QMenu* menu = StatusMenu::build(MenuState::of(model()), *this);
     m_menu = menu;
     QStringList titles;
     for (const QAction* action : menu->actions())
@@ -212,28 +218,28 @@ void AppDelegate::showMenu() {
 void AppDelegate::updateIcon() {
     if (!m_statusItem)
         return;
-    const bool awake = m_model.awake();
-    m_statusItem->update(awake, m_model.darkScheme(), StatusText::tooltip(awake, m_model.remainingText()));
+    const bool awake = model().awake();
+    m_statusItem->update(awake, model().darkScheme(), StatusText::tooltip(awake, model().remainingText()));
 }
 
 void AppDelegate::menuToggleAwake() {
-    m_model.toggleAwake();
+    model().toggleAwake();
 }
 
 void AppDelegate::menuAwakeFor(const QAction& item) {
-    m_model.startAwake(item.data().toInt());
+    model().startAwake(item.data().toInt());
 }
 
 void AppDelegate::menuTidy() {
-    m_model.tidy(false);
+    model().tidy(false);
 }
 
 void AppDelegate::menuUndo() {
-    m_model.undoLastTidy();
+    model().undoLastTidy();
 }
 
 void AppDelegate::menuArchive() {
-    m_model.openArchive();
+    model().openArchive();
 }
 
 void AppDelegate::menuPanel() {
@@ -246,7 +252,7 @@ void AppDelegate::menuSettings() {
 
 void AppDelegate::menuToggleLogin() {
     // Asked again: the entry may have been changed elsewhere since the menu opened.
-    m_model.setLaunchAtLogin(!m_model.launchAtLogin());
+    model().setLaunchAtLogin(!model().launchAtLogin());
 }
 
 void AppDelegate::menuAbout() {
@@ -266,7 +272,7 @@ void AppDelegate::togglePopover() {
     }
     if (!m_statusItem)
         return;
-    m_model.refreshDesktop();
+    model().refreshDesktop();
     if (!m_trayCheck()) {
         showPanelWindow(int(PanelWindow::Kind::ordinary));
         return;
@@ -329,7 +335,9 @@ void AppDelegate::showAbout() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    m_model.stopAwake();
+    if (!m_model)
+        return;
+    model().stopAwake();
     qCDebug(shellLog) << "quit: Keep Awake ended";
 }
 

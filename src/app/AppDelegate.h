@@ -37,6 +37,9 @@ public:
     // `arguments` is the whole command line, the program path first. The launch sequence
     // runs on the event loop's first turn.
     AppDelegate(AppModel& model, const QStringList& arguments, QObject* parent = nullptr);
+    // The running program's shell: the shared model is made during the launch, once the
+    // tray icon is on its way, so the icon shows up without waiting for it.
+    AppDelegate(std::function<AppModel&()> model, const QStringList& arguments, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence: the tray icon, the popover, the hooks, the subscription, the
@@ -90,7 +93,10 @@ private:
     void previewStart();
     void showPanelWindow(int kind);
 
-    AppModel& m_model;
+    AppModel& model() const { return *m_model; }
+
+    std::function<AppModel&()> m_modelSource;
+    AppModel* m_model = nullptr;
     std::unique_ptr<ShellViews> m_views;
     StatusItem* m_statusItem = nullptr;
     std::unique_ptr<Popover> m_popover;

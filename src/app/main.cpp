@@ -1,5 +1,4 @@
 #include "AppDelegate.h"
-#include "AppIcon.h"
 #include "AppModel.h"
 #include "CommandLine.h"
 #include "QuitOnSignal.h"
@@ -43,13 +42,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
     QApplication::setDesktopFileName(QStringLiteral("sorvanel"));
-    QApplication::setWindowIcon(AppIcon::icon());
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignal quitOnSignal;
     instance.listen();
 
     static std::unique_ptr<AppDelegate> delegate;
-    delegate = std::make_unique<AppDelegate>(AppModel::shared(), arguments);
+    delegate = std::make_unique<AppDelegate>(&AppModel::shared, arguments);
     QObject::connect(&instance, &SingleInstance::showRequested, delegate.get(), &AppDelegate::showPanel);
     const int status = QApplication::exec();
     delegate.reset();

@@ -291,6 +291,37 @@ def case_no_tray(case):
     case.shot("no-tray")
 
 
+def case_install_login(case):
+    """cmake --install puts the program, its .desktop file and the icons in place; "Open at
+    Login" chosen in the installed program writes an autostart entry that starts it."""
+    prefix = os.path.join(case.work, "prefix")
+    installed = subprocess.run(["cmake", "--install", case.build_dir, "--prefix", prefix],
+                               capture_output=True, text=True, timeout=60)
+    check(installed.returncode == 0, f"cmake --install failed: {installed.stderr}")
+    program = os.path.join(prefix, "bin", "sorvanel")
+    for path in [program, os.path.join(prefix, "share", "applications", "sorvanel.desktop")] + [
+            os.path.join(prefix, "share", "icons", "hicolor", f"{n}x{n}", "apps", "sorvanel.png")
+            for n in (16, 22, 24, 32, 48, 64, 128, 256)]:
+        check(os.path.isfile(path), f"not installed: {path}")
+    with open(os.path.join(prefix, "share", "applications", "sorvanel.desktop")) as f:
+        entry = f.read()
+    check("Exec=sorvanel" in entry and "Icon=sorvanel" in entry, f"desktop file: {entry}")
+    case.program_path = program
+    case.welcome_done()
+    running = case.start()
+    open_menu(case, running)
+    # "Open at Login" is the seventh entry that can be chosen while no tidy is recorded.
+    case.desktop.keys(*(["Down"] * 7), "Return")
+    autostart = os.path.join(case.config, "autostart", "sorvanel.desktop")
+    wait_for("the autostart entry", lambda: os.path.isfile(autostart), 10)
+    with open(autostart) as f:
+        entry = f.read()
+    check(f"Exec={program}\n" in entry, f"the autostart entry does not start the installed program: {entry}")
+    entries = open_menu(case, running)
+    case.shot("login-checked")
+    case.desktop.keys("Escape")
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -299,6 +330,7 @@ CASES = {
     "previews": case_previews,
     "first_run": case_first_run,
     "no_tray": case_no_tray,
+    "install_login": case_install_login,
 }
 
 
@@ -306,6 +338,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--build-dir", default="")
     parser.add_argument("case", choices=sorted(CASES))
     options = parser.parse_args()
     os.makedirs(options.artifacts, exist_ok=True)
@@ -313,6 +346,7 @@ def main():
         print("e2e: run me inside scripts/testenv", file=sys.stderr)
         return 2
     case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case != "no_tray")
+    case.build_dir = options.build_dir
     try:
         CASES[options.case](case)
         print(f"PASS {options.case}")
