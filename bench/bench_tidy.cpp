@@ -1,8 +1,10 @@
 // Tidier::run and Tidier::undo against the floor of the same moves made with bare
-// renames. Usage: bench_tidy [items] (default 10000).
+// renames, and the run with its journal against the run without one.
+// Usage: bench_tidy [items] (default 10000).
 
 #include "BenchSupport.h"
 #include "Tidier.h"
+#include "TidyJournal.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -38,7 +40,7 @@ std::vector<QByteArray> pathsIn(const QString& folder, const QStringList& names)
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int count = BenchSupport::countFrom(argc, argv, 10000);
-    const int repeats = count >= 50000 ? 3 : 5;
+    const int repeats = count >= 50000 ? 3 : 9;
 
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/sorvanel-bench-XXXXXX"));
     if (!scratch.isValid())
@@ -59,7 +61,34 @@ int main(int argc, char** argv) {
     // The MIME database loads once per process; that is not a cost of each tidy.
     Tidier::kind(options.source + QLatin1Char('/') + names.first());
 
-    std::vector<BenchSupport::Sample> into, back, run, undo;
+    // The journal where the program keeps it: on the disk of the home folder, here the scratch folder's.
+    const QString journal = scratch.filePath(QStringLiteral("state/Sorvanel/tidy-journal"));
+    std::vector<BenchSupport::Sample> into, back, run, undo, journalled;
+    // One tidy and its undo; false (with a message) when either fell short.
+    const auto tidyOnce = [&](const QString& journalPath, std::vector<BenchSupport::Sample>& runs) {
+        BenchSupport::Stopwatch clock;
+        const TidyResult result = Tidier::run(options, false, QDateTime::currentDateTime(), journalPath);
+        runs.push_back(clock.elapsed());
+        if (result.moves.size() != count || !result.failures.isEmpty()) {
+            std::fprintf(stderr, "bench_tidy: the tidy moved %lld of %d items\n", qint64(result.moves.size()),
+                         count);
+            return false;
+        }
+        if (!journalPath.isEmpty() && !TidyJournal::remove(journalPath)) {
+            std::fprintf(stderr, "bench_tidy: could not remove the journal %s\n", qPrintable(journalPath));
+            return false;
+        }
+        clock.restart();
+        const Tidier::UndoCounts counts = Tidier::undo(result);
+        if (journalPath.isEmpty())
+            undo.push_back(clock.elapsed());
+        if (counts.restored != count) {
+            std::fprintf(stderr, "bench_tidy: the undo restored %d of %d items\n", counts.restored, count);
+            return false;
+        }
+        return true;
+    };
+
     for (int i = 0; i < repeats; ++i) {
         // A new folder each time: a tidy, too, fills folders that it has just made.
         if (!QDir().mkdir(floorFolder))
@@ -68,22 +97,11 @@ int main(int argc, char** argv) {
         back.push_back(renameAll(inFloor, onDesktop));
         QDir().rmdir(floorFolder);
 
-        BenchSupport::Stopwatch clock;
-        const TidyResult result = Tidier::run(options, false, QDateTime::currentDateTime());
-        run.push_back(clock.elapsed());
-        if (result.moves.size() != count || !result.failures.isEmpty()) {
-            std::fprintf(stderr, "bench_tidy: the tidy moved %lld of %d items\n", qint64(result.moves.size()),
-                         count);
+        // Taking turns at going first, so that neither gains from what the other warmed up.
+        const bool plainFirst = i % 2 == 0;
+        if (!tidyOnce(plainFirst ? QString() : journal, plainFirst ? run : journalled) ||
+            !tidyOnce(plainFirst ? journal : QString(), plainFirst ? journalled : run))
             return 1;
-        }
-
-        clock.restart();
-        const Tidier::UndoCounts counts = Tidier::undo(result);
-        undo.push_back(clock.elapsed());
-        if (counts.restored != count) {
-            std::fprintf(stderr, "bench_tidy: the undo restored %d of %d items\n", counts.restored, count);
-            return 1;
-        }
     }
 
     using namespace BenchSupport;
@@ -92,8 +110,10 @@ int main(int argc, char** argv) {
     printLine("floor: renameat2 into a new folder", median(into), count);
     printLine("floor: renameat2 back", median(back), count);
     printLine("Tidier::run", median(run), count);
+    printLine("Tidier::run with its journal", median(journalled), count);
     printLine("Tidier::undo", median(undo), count);
     printRatio("run / floor", median(run), median(into), 1.5);
     printRatio("undo / floor", median(undo), median(back), 1.5);
+    printRatio("run with journal / without", median(journalled), median(run), 1.1);
     return 0;
 }

@@ -1,10 +1,22 @@
 #include "Paths.h"
 #include "SafeMove.h"
 #include "Tidier.h"
+#include "TidyJournal.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace {
+
+// Moves are planned this many at a time, so that their journal entries go out in one
+// write rather than one each.
+constexpr qsizetype planAhead = 64;
+
+struct Step {
+    QString item;
+    QString destination;
+    QString target;
+};
 
 void recordFailure(TidyResult& result, const QString& itemPath, const QString& reason) {
     const QString name = Paths::lastComponent(itemPath);
@@ -12,38 +24,10 @@ void recordFailure(TidyResult& result, const QString& itemPath, const QString& r
     qWarning().noquote() << QStringLiteral("Sorvanel: could not move %1: %2").arg(name, reason);
 }
 
-} // namespace
-
-namespace Tidier {
-
-TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now) {
-    TidyResult result;
-    result.date = now;
-    result.root = options.archiveRoot;
-    result.folder = Paths::join(options.archiveRoot, path(now, options.grouping));
-    result.automatic = automatic;
-
-    for (const QString& item : candidates(options, now)) {
-        const QString destination =
-            options.sortByKind ? Paths::join(result.folder, kind(item)) : result.folder;
-        // Folders are made per item, so that a run with nothing to move creates nothing.
-        QString error;
-        if (!Paths::makeFolders(destination, &error)) {
-            recordFailure(result, item, error);
-            continue;
-        }
-        const QString target = uniqueURL(Paths::join(destination, Paths::lastComponent(item)));
-        const SafeMove::Outcome moved = SafeMove::move(item, target);
-        if (moved.ok)
-            result.moves.append({item, target});
-        else
-            recordFailure(result, item, moved.error);
-    }
-    return result;
-}
-
-QString uniqueURL(const QString& location) {
-    if (!Paths::exists(location))
+// uniqueURL, with the names in `planned` counting as taken.
+QString uniqueAmong(const QString& location, const QSet<QString>& planned) {
+    const auto taken = [&](const QString& path) { return planned.contains(path) || Paths::exists(path); };
+    if (!taken(location))
         return location;
     const QString folder = Paths::parentOf(location);
     const QString name = Paths::lastComponent(location);
@@ -54,9 +38,63 @@ QString uniqueURL(const QString& location) {
     for (qint64 n = 2;; ++n) {
         const QString candidate =
             Paths::join(folder, base + QLatin1Char(' ') + QString::number(n) + extension);
-        if (!Paths::exists(candidate))
+        if (!taken(candidate))
             return candidate;
     }
+}
+
+} // namespace
+
+namespace Tidier {
+
+TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now, const QString& journal) {
+    TidyResult result;
+    result.date = now;
+    result.root = options.archiveRoot;
+    result.folder = Paths::join(options.archiveRoot, path(now, options.grouping));
+    result.automatic = automatic;
+    TidyJournal::Writer log(journal, result);
+
+    const QStringList items = candidates(options, now);
+    for (qsizetype first = 0; first < items.size(); first += planAhead) {
+        // The names planned here count as taken, as they will be once their items have
+        // moved: each item gets the name it would get if it were planned on its own.
+        QSet<QString> planned;
+        QList<Step> steps;
+        for (qsizetype i = first; i < qMin(first + planAhead, items.size()); ++i) {
+            const QString& item = items.at(i);
+            const QString destination =
+                options.sortByKind ? Paths::join(result.folder, kind(item)) : result.folder;
+            const QString target = uniqueAmong(Paths::join(destination, Paths::lastComponent(item)), planned);
+            planned.insert(target);
+            log.add(item, target);
+            steps.append({item, destination, target});
+        }
+        // In the journal before any of these items changes anything, their folders
+        // included, and with their final `to`: whatever state a kill leaves, the journal
+        // names both places and the file system tells which one holds each item.
+        log.commit();
+
+        for (const Step& step : std::as_const(steps)) {
+            // Folders are made per item, so that a run with nothing to move creates nothing.
+            QString error;
+            if (!Paths::makeFolders(step.destination, &error)) {
+                recordFailure(result, step.item, error);
+                continue;
+            }
+            const SafeMove::Outcome moved = SafeMove::move(step.item, step.target);
+            if (moved.ok)
+                result.moves.append({step.item, step.target});
+            else
+                recordFailure(result, step.item, moved.error);
+        }
+    }
+    log.finish();
+    return result;
+}
+
+QString uniqueURL(const QString& location) {
+    return uniqueAmong(location, {});
 }
 
 } // namespace Tidier

@@ -69,8 +69,11 @@ QString path(const QDateTime& date, Grouping grouping, const QTimeZone& zone = Q
 
 // Moves every candidate into the dated folder for `now` (and its kind folder), never
 // replacing anything. Failures are recorded by name and logged; the run never fails as
-// a whole.
-TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now);
+// a whole. With a `journal` path, each move is written there before it is made, so that
+// a run cut short can be recovered (TidyJournal.h); the caller removes the journal once
+// the result is kept. An empty path keeps no journal.
+TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
+               const QString& journal = QString());
 
 // `path` when nothing is there (links are not followed), else the first free
 // "base N.ext" for N = 2, 3, ... in the same folder.

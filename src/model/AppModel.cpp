@@ -2,6 +2,7 @@
 #include "AwakeText.h"
 #include "ColorSchemeMonitor.h"
 #include "FolderWatch.h"
+#include "InterruptedTidy.h"
 #include "ModelServices.h"
 #include "ModelSettings.h"
 #include "PreferencesStore.h"
@@ -31,6 +32,7 @@ AppModel::AppModel(ModelServices& services, QObject* parent)
     ModelSettings::load(*this, store);
     if (!store.contains(QStringLiteral("autoBaseline")))
         store.set(QStringLiteral("autoBaseline"), m_clock.now());
+    InterruptedTidy::adopt(store, m_services.journalPath);
     if (const std::optional<QByteArray> stored = store.data(QStringLiteral("lastResult")))
         m_lastResult = TidyResultJson::decode(*stored);
 }

@@ -2,6 +2,7 @@
 #include "AppModel.h"
 #include "Counted.h"
 #include "FileManager.h"
+#include "InterruptedTidy.h"
 #include "ModelServices.h"
 #include "PreferencesStore.h"
 #include "RelativeTime.h"
@@ -43,10 +44,11 @@ void AppModel::tidy(bool automatic) {
 
     const TidyOptions copy = options();
     const QDateTime started = m_clock.now();
+    const QString journal = m_services.journalPath;
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start(
-        [copy, automatic, started, self] {
-            const TidyResult result = Tidier::run(copy, automatic, started);
+        [copy, automatic, started, journal, self] {
+            const TidyResult result = Tidier::run(copy, automatic, started, journal);
             // Back on the main thread; the model is looked at only there.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -72,10 +74,12 @@ void AppModel::finishTidy(const TidyResult& result) {
 
     PreferencesStore& store = *m_services.store;
     store.set(QStringLiteral("lastTidyDate"), result.date);
+    bool stored = true;
     if (!result.moves.isEmpty()) {
         assign(m_lastResult, result);
-        store.set(QStringLiteral("lastResult"), TidyResultJson::encode(result));
+        stored = store.set(QStringLiteral("lastResult"), TidyResultJson::encode(result));
     }
+    InterruptedTidy::finished(m_services.journalPath, stored);
 
     if (result.moves.isEmpty() && result.failures.isEmpty()) {
         if (result.automatic) {

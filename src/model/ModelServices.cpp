@@ -6,6 +6,7 @@
 #include "PaletteScheme.h"
 #include "PreferencesStore.h"
 #include "SleepMonitor.h"
+#include "TidyJournal.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,7 @@ ModelServices& ModelServices::system() {
         colors,
         &::paletteIsDark,
         QCoreApplication::applicationFilePath(),
+        TidyJournal::defaultPath(),
     };
     return services;
 }

@@ -22,6 +22,7 @@ struct ModelServices {
     ColorSchemeMonitor* colors = nullptr; // may be null: the palette decides
     std::function<bool()> paletteIsDark;  // the application palette's lightness
     QString executable;                   // what a login item starts
+    QString journalPath;                  // where a tidy keeps its journal; empty: none
 
     static ModelServices& system();
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TidyResult.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+// The lines of a tidy journal: one compact JSON object each, ended by "\n". The run comes
+// first, {"date":...,"folder":...,"root":...,"automatic":...} with "date" in seconds since
+// 2001-01-01 00:00:00 UTC as in the stored result; then {"from":...,"to":...} per move.
+namespace JournalLines {
+
+QByteArray run(const TidyResult& run);
+// Appends the line of one move to `out`.
+void appendMove(QByteArray& out, const QString& from, const QString& to);
+
+struct Read {
+    std::optional<TidyResult> run; // date, folder, root and automatic; no moves
+    QList<Move> moves;             // in journal order
+    bool whole = true;             // false when a line other than a cut-off last one was unreadable
+};
+
+// Reads what can be read. A last line without its "\n" that is the beginning of an entry
+// is the one being written when the journal stopped: it counts when it is complete and
+// is ignored otherwise, without making the journal less than whole.
+Read read(const QByteArray& text);
+
+} // namespace JournalLines

@@ -1,0 +1,440 @@
+// The journal of a tidy: written before each move, read back after the run was cut short
+// at any point, settling the moves that were cut between their two halves.
+
+#include "JournalLines.h"
+#include "SafeMove.h"
+#include "TestSupport.h"
+#include "Tidier.h"
+#include "TidyJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using TestSupport::exists;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+QDateTime december3() {
+    return QDateTime(QDate(2026, 12, 3), QTime(10, 30, 15, 250), QTimeZone::systemTimeZone());
+}
+
+bool copyTree(const QString& from, const QString& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::copy(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    return !error;
+}
+
+QString parentOf(const QString& path) {
+    return path.section(QLatin1Char('/'), 0, -2);
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// How a move was left when the run stopped.
+enum class State {
+    moved,        // the item is at `to` only
+    notStarted,   // the item is at `from` only
+    vanished,     // at neither place
+    linkedTwice,  // one file under both names
+    copied,       // a complete copy at `to`, the original still at `from`
+    copiedPartly, // a complete copy of a folder, its original partly removed
+    copyDiffers,  // a copy and an original that are not the same
+    modeDiffers,  // the same content, another mode
+    copyLacks,    // a folder copy without one of the original's files
+    placeholder,  // an empty folder at `to`, made to receive a rename that never came
+};
+
+} // namespace
+Q_DECLARE_METATYPE(State)
+
+class TidyJournalTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir* m_disk = nullptr;
+    QTemporaryDir* m_shm = nullptr;
+    QString m_journal;
+
+    TidyResult runRecord(const QString& archive) const {
+        TidyResult run;
+        run.date = december3();
+        run.root = archive;
+        run.folder = archive + QLatin1Char('/') + Tidier::path(december3(), Grouping::day);
+        return run;
+    }
+
+    void writeJournal(const TidyResult& run, const QList<Move>& moves) const {
+        TidyJournal::Writer writer(m_journal, run);
+        for (const Move& move : moves)
+            writer.add(move.from, move.to);
+        writer.commit();
+    }
+
+    // A folder with a file, a hidden file, a symbolic link and a folder inside.
+    static bool makeFolderItem(const QString& path) {
+        return writeFile(path + QStringLiteral("/a.txt"), "a") &&
+               writeFile(path + QStringLiteral("/.hidden"), "h") &&
+               writeFile(path + QStringLiteral("/Inner/b.txt"), "b") &&
+               QFile::link(QStringLiteral("a.txt"), path + QStringLiteral("/link"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_disk = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/sorvanel-journal-XXXXXX"));
+        m_shm = new QTemporaryDir(QStringLiteral("/dev/shm/sorvanel-journal-XXXXXX"));
+        QVERIFY(m_disk->isValid() && m_shm->isValid());
+        m_journal = m_disk->filePath(QStringLiteral("state/Sorvanel/tidy-journal"));
+    }
+
+    void cleanup() {
+        delete m_disk;
+        delete m_shm;
+    }
+
+    void finishedRunReadsBackAsItsResult() {
+        const QString desktop = m_disk->filePath(QStringLiteral("Desktop"));
+        const QString archive = m_disk->filePath(QStringLiteral("Archive"));
+        // Names that need escaping must survive the line format.
+        const QStringList names = {QStringLiteral("plain.txt"), QStringLiteral("quote \" and \\ back.txt"),
+                                   QStringLiteral("line\nbreak.jpg"),
+                                   QStringLiteral("tab\tand \u00e9\u00e8 \U0001F600.pdf"),
+                                   QStringLiteral("Folder")};
+        for (const QString& name : names)
+            QVERIFY(writeFile(desktop + QLatin1Char('/') + name +
+                              (name == QLatin1String("Folder") ? QStringLiteral("/in.txt") : QString())));
+        TidyOptions options;
+        options.source = desktop;
+        options.archiveRoot = archive;
+        options.sortByKind = true;
+        const TidyResult result = Tidier::run(options, true, december3(), m_journal);
+        QCOMPARE(result.moves.size(), names.size());
+
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        TidyResult expected = result;
+        expected.failures.clear();
+        QVERIFY(recovered.result);
+        QCOMPARE(*recovered.result, expected);
+        QCOMPARE(recovered.notDone, 0);
+        QVERIFY2(exists(m_journal), "recovering leaves the journal to its caller");
+        QVERIFY(TidyJournal::remove(m_journal));
+        QVERIFY(!exists(m_journal));
+    }
+
+    void runsWithoutAJournalOrWithNothingToMoveLeaveNone() {
+        TidyOptions options;
+        options.source = m_disk->filePath(QStringLiteral("Desktop"));
+        options.archiveRoot = m_disk->filePath(QStringLiteral("Archive"));
+        QVERIFY(QDir().mkpath(options.source));
+        Tidier::run(options, false, december3(), m_journal);
+        QVERIFY2(!exists(m_journal), "a run with nothing to move made a journal");
+        QVERIFY(writeFile(options.source + QStringLiteral("/a.txt")));
+        Tidier::run(options, false, december3());
+        QVERIFY(!exists(m_journal));
+        QVERIFY(!TidyJournal::recover(m_journal).result);
+    }
+
+    // Moves are planned a few at a time; a name planned for an earlier item is taken
+    // for the later ones, as it would be once that item had moved.
+    void namesPlannedEarlierCountAsTaken() {
+        TidyOptions options;
+        options.source = m_disk->filePath(QStringLiteral("Desktop"));
+        options.archiveRoot = m_disk->filePath(QStringLiteral("Archive"));
+        const QString documents = options.archiveRoot + QLatin1Char('/') +
+                                  Tidier::path(december3(), Grouping::day) + QStringLiteral("/Documents");
+        QVERIFY(writeFile(documents + QStringLiteral("/notes.txt"), "archived"));
+        QVERIFY(writeFile(options.source + QStringLiteral("/notes.txt"), "plain") &&
+                writeFile(options.source + QStringLiteral("/notes 2.txt"), "second"));
+        options.sortByKind = true;
+        const TidyResult result = Tidier::run(options, false, december3(), m_journal);
+        QCOMPARE(result.failures, QStringList());
+        QCOMPARE(readFile(documents + QStringLiteral("/notes.txt")), QByteArray("archived"));
+        QCOMPARE(readFile(documents + QStringLiteral("/notes 2.txt")), QByteArray("second"));
+        QCOMPARE(readFile(documents + QStringLiteral("/notes 3.txt")), QByteArray("plain"));
+    }
+
+    void unwritableJournalLetsTheRunGoOn() {
+        TidyOptions options;
+        options.source = m_disk->filePath(QStringLiteral("Desktop"));
+        options.archiveRoot = m_disk->filePath(QStringLiteral("Archive"));
+        QVERIFY(writeFile(options.source + QStringLiteral("/a.txt")) &&
+                writeFile(options.source + QStringLiteral("/b.txt")));
+        QVERIFY(writeFile(m_disk->filePath(QStringLiteral("blocked"))));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: could not keep the tidy journal ")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const TidyResult result = Tidier::run(options, false, december3(),
+                                              m_disk->filePath(QStringLiteral("blocked/tidy-journal")));
+        QCOMPARE(result.moves.size(), 2);
+    }
+
+    void settlesEachMove_data() {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<bool>("acrossFileSystems");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("fromLeft");
+        QTest::addColumn<bool>("toLeft");
+        QTest::newRow("moved") << State::moved << false << true << false << true;
+        QTest::newRow("not started") << State::notStarted << false << false << true << false;
+        QTest::newRow("vanished") << State::vanished << false << false << false << false;
+        QTest::newRow("linked at both names") << State::linkedTwice << false << true << false << true;
+        QTest::newRow("folder placeholder") << State::placeholder << false << false << true << false;
+        QTest::newRow("file copied, original left") << State::copied << true << true << false << true;
+        QTest::newRow("folder copied, original partly removed")
+            << State::copiedPartly << true << true << false << true;
+        QTest::newRow("copy differs") << State::copyDiffers << true << false << true << true;
+        QTest::newRow("mode differs") << State::modeDiffers << true << false << true << true;
+        QTest::newRow("folder copy lacks a file") << State::copyLacks << true << false << true << true;
+    }
+
+    void settlesEachMove() {
+        QFETCH(State, state);
+        QFETCH(bool, acrossFileSystems);
+        QFETCH(bool, done);
+        QFETCH(bool, fromLeft);
+        QFETCH(bool, toLeft);
+
+        const QString desktop = (acrossFileSystems ? m_shm : m_disk)->filePath(QStringLiteral("Desktop"));
+        const QString archive = m_disk->filePath(QStringLiteral("Archive"));
+        const TidyResult run = runRecord(archive);
+        const bool folder =
+            state == State::copiedPartly || state == State::copyLacks || state == State::placeholder;
+        const Move move{desktop + (folder ? QStringLiteral("/Project") : QStringLiteral("/notes.txt")),
+                        run.folder + (folder ? QStringLiteral("/Folders/Project")
+                                             : QStringLiteral("/Documents/notes.txt"))};
+        QVERIFY(QDir().mkpath(desktop) && QDir().mkpath(parentOf(move.to)));
+        const QByteArray from = QFile::encodeName(move.from);
+        const QByteArray to = QFile::encodeName(move.to);
+        switch (state) {
+        case State::moved:
+            QVERIFY(writeFile(move.to, "item"));
+            break;
+        case State::notStarted:
+            QVERIFY(writeFile(move.from, "item"));
+            break;
+        case State::vanished:
+            break;
+        case State::linkedTwice:
+            QVERIFY(writeFile(move.from, "item") && ::link(from.constData(), to.constData()) == 0);
+            break;
+        case State::copied:
+            QVERIFY(writeFile(move.from, "item") && ::chmod(from.constData(), 0640) == 0 &&
+                    copyTree(move.from, move.to));
+            break;
+        case State::copiedPartly:
+            QVERIFY(makeFolderItem(move.from) && copyTree(move.from, move.to));
+            QVERIFY(QFile::remove(move.from + QStringLiteral("/a.txt")) &&
+                    QDir(move.from + QStringLiteral("/Inner")).removeRecursively());
+            break;
+        case State::copyDiffers:
+            QVERIFY(writeFile(move.from, "item") && writeFile(move.to, "itex"));
+            break;
+        case State::modeDiffers:
+            QVERIFY(writeFile(move.from, "item") && copyTree(move.from, move.to) &&
+                    ::chmod(to.constData(), 0600) == 0 && ::chmod(from.constData(), 0644) == 0);
+            break;
+        case State::copyLacks:
+            QVERIFY(makeFolderItem(move.from) && copyTree(move.from, move.to));
+            QVERIFY(QFile::remove(move.to + QStringLiteral("/Inner/b.txt")));
+            break;
+        case State::placeholder:
+            QVERIFY(makeFolderItem(move.from) && QDir().mkdir(move.to));
+            break;
+        }
+        const QByteArray toBefore = readFile(move.to);
+        writeJournal(run, {move});
+        if (!done && acrossFileSystems)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: kept both ")));
+
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        QVERIFY(recovered.result);
+        QCOMPARE(recovered.result->moves, done ? QList<Move>{move} : QList<Move>{});
+        QCOMPARE(recovered.notDone, done ? 0 : 1);
+        QCOMPARE(exists(move.from), fromLeft);
+        QCOMPARE(exists(move.to), toLeft);
+        if (toLeft)
+            QCOMPARE(readFile(move.to), toBefore);
+        if (state == State::copiedPartly) {
+            QCOMPARE(readFile(move.to + QStringLiteral("/Inner/b.txt")), QByteArray("b"));
+            QCOMPARE(QFile::symLinkTarget(move.to + QStringLiteral("/link")),
+                     move.to + QStringLiteral("/a.txt"));
+        }
+        if (state == State::placeholder)
+            QCOMPARE(entries(move.from).size(), 4);
+        // A folder that only ever waited for a move that never came goes, up to the root.
+        if (!toLeft && !done)
+            QCOMPARE(entries(archive), QStringList());
+    }
+
+    void removesPartialCopies() {
+        const TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
+        const QString images = run.folder + QStringLiteral("/Images");
+        const QString partial = images + QLatin1Char('/') + QLatin1String(SafeMove::partialPrefix);
+        QVERIFY(writeFile(partial + QStringLiteral("4242-7"), "half"));
+        QVERIFY(makeFolderItem(partial + QStringLiteral("4242-8")) &&
+                ::chmod(QFile::encodeName(partial + QStringLiteral("4242-8")).constData(), 0500) == 0);
+        QVERIFY(writeFile(images + QStringLiteral("/earlier.jpg")));
+        const QString from = m_shm->filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(writeFile(from));
+        writeJournal(run, {{from, images + QStringLiteral("/photo.jpg")}});
+
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        QCOMPARE(recovered.partialsRemoved, 2);
+        QCOMPARE(entries(images), QStringList{QStringLiteral("earlier.jpg")});
+        QVERIFY(exists(from));
+    }
+
+    // Cut at every byte, as a power cut may: the complete entries count, nothing else does,
+    // and a journal that merely stops is no damage.
+    void survivesACutAtAnyByte() {
+        const TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
+        QList<Move> moves;
+        for (int i = 1; i <= 3; ++i) {
+            const Move move{m_disk->filePath(QStringLiteral("Desktop/f%1.txt").arg(i)),
+                            run.folder + QStringLiteral("/f%1.txt").arg(i)};
+            QVERIFY(writeFile(move.to));
+            moves.append(move);
+        }
+        writeJournal(run, moves);
+        const QByteArray whole = readFile(m_journal);
+        const qsizetype headerEnd = whole.indexOf('\n') + 1;
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+            QVERIFY(writeFile(m_journal, whole.left(cut)));
+            const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+            // A move's line counts from its closing brace on, with or without its "\n".
+            qsizetype expected = 0;
+            for (qsizetype at = headerEnd; at < whole.size(); at = whole.indexOf('\n', at) + 1)
+                expected += whole.indexOf('\n', at) <= cut;
+            const qsizetype counted = recovered.result ? recovered.result->moves.size() : 0;
+            QVERIFY2(counted == expected, qPrintable(QStringLiteral("cut at byte %1: %2 moves instead of %3")
+                                                         .arg(cut)
+                                                         .arg(counted)
+                                                         .arg(expected)));
+            QVERIFY2(recovered.keptAside.isEmpty(),
+                     qPrintable(QStringLiteral("cut at byte %1 kept aside").arg(cut)));
+            QCOMPARE(bool(recovered.result), cut >= headerEnd - 1);
+        }
+    }
+
+    void keepsAsideWhatItCannotReadWhole_data() {
+        QTest::addColumn<QByteArray>("damage"); // what replaces the marker line
+        QTest::addColumn<int>("marker");        // which line: 0 is the run
+        QTest::addColumn<int>("counted");
+        QTest::newRow("garbage between moves") << QByteArray("\x01\xff{not json\n") << 2 << 3;
+        QTest::newRow("a move without its target") << QByteArray("{\"from\":\"/x\"}\n") << 1 << 3;
+        QTest::newRow("zeros in place of a move") << QByteArray(40, '\0') + '\n' << 3 << 3;
+        QTest::newRow("the run unreadable") << QByteArray("{\"date\":\"yesterday\"}\n") << 0 << 4;
+        QTest::newRow("garbage at the end") << QByteArray("}}}\n") << 5 << 4;
+    }
+
+    void keepsAsideWhatItCannotReadWhole() {
+        QFETCH(QByteArray, damage);
+        QFETCH(int, marker);
+        QFETCH(int, counted);
+        const TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
+        QList<Move> moves;
+        for (int i = 1; i <= 4; ++i) {
+            const Move move{m_disk->filePath(QStringLiteral("Desktop/f%1.txt").arg(i)),
+                            run.folder + QStringLiteral("/Documents/f%1.txt").arg(i)};
+            QVERIFY(writeFile(move.to));
+            moves.append(move);
+        }
+        writeJournal(run, moves);
+        QList<QByteArray> lines = readFile(m_journal).split('\n');
+        lines.removeLast();
+        for (QByteArray& line : lines)
+            line.append('\n');
+        if (marker < lines.size())
+            lines[marker] = damage;
+        else
+            lines.append(damage);
+        QVERIFY(writeFile(m_journal, lines.join()));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the tidy journal could not be read whole")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        QVERIFY(recovered.result);
+        QCOMPARE(recovered.result->moves.size(), counted);
+        QVERIFY(!exists(m_journal));
+        QVERIFY2(recovered.keptAside.startsWith(m_journal + QStringLiteral(".corrupt-")),
+                 qPrintable(recovered.keptAside));
+        QCOMPARE(readFile(recovered.keptAside), lines.join());
+        if (marker == 0) {
+            // The run is guessed from its moves: its dated folder, and no root to climb to.
+            QCOMPARE(recovered.result->folder, run.folder + QStringLiteral("/Documents"));
+            QVERIFY(!recovered.result->root);
+        } else {
+            QCOMPARE(recovered.result->folder, run.folder);
+        }
+    }
+
+    void neverBlocksOnWhatIsNoJournal_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << QStringLiteral("pipe");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("a dangling link") << QStringLiteral("link");
+    }
+
+    void neverBlocksOnWhatIsNoJournal() {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkpath(parentOf(m_journal)));
+        const QByteArray path = QFile::encodeName(m_journal);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(m_journal));
+        else
+            QVERIFY(QFile::link(QStringLiteral("/nonexistent"), m_journal));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the tidy journal could not be read whole")));
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        QVERIFY(!recovered.result);
+        QVERIFY(!exists(m_journal));
+        QVERIFY(exists(recovered.keptAside));
+    }
+
+    void defaultPathFollowsStateHome_data() {
+        QTest::addColumn<QByteArray>("stateHome");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("set") << QByteArray("/var/tmp/state")
+                             << QStringLiteral("/var/tmp/state/Sorvanel/tidy-journal");
+        QTest::newRow("unset") << QByteArray()
+                               << QDir::homePath() + QStringLiteral("/.local/state/Sorvanel/tidy-journal");
+        QTest::newRow("relative, so ignored")
+            << QByteArray("state")
+            << QDir::homePath() + QStringLiteral("/.local/state/Sorvanel/tidy-journal");
+    }
+
+    void defaultPathFollowsStateHome() {
+        QFETCH(QByteArray, stateHome);
+        QFETCH(QString, expected);
+        const QByteArray saved = qgetenv("XDG_STATE_HOME");
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+        if (stateHome.isEmpty())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", stateHome);
+        const QString path = TidyJournal::defaultPath();
+        if (wasSet)
+            qputenv("XDG_STATE_HOME", saved);
+        else
+            qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(path, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TidyJournalTest)
+#include "tst_TidyJournal.moc"
