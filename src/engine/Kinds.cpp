@@ -4,6 +4,8 @@
 #include "TypeByName.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 namespace {
 
@@ -25,6 +27,25 @@ bool isScreenshotName(const QString& name) {
 // block until something writes to it.
 bool isAlias(const QString& path, const QString& name) {
     return name.endsWith(QLatin1String(".desktop")) && QFileInfo(path).isFile() && isAliasFile(path);
+}
+
+// Walking a type's ancestors through the database is slow and the answer never changes
+// while the program runs: each type's kind is worked out once.
+QString kindOfType(const QMimeType& type) {
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto found = known.constFind(type.name());
+        if (found != known.cend())
+            return *found;
+    }
+    QString kind = KindTable::kindOf(type);
+    if (kind.isEmpty())
+        kind = QStringLiteral("Other");
+    const QMutexLocker lock(&mutex);
+    known.insert(type.name(), kind);
+    return kind;
 }
 
 } // namespace
@@ -49,6 +70,5 @@ QString Tidier::kind(const QString& path) {
     const std::optional<QMimeType> type = TypeByName::lookup(name);
     if (!type)
         return QStringLiteral("Other");
-    const QString kind = KindTable::kindOf(*type);
-    return kind.isEmpty() ? QStringLiteral("Other") : kind;
+    return kindOfType(*type);
 }

@@ -4,7 +4,10 @@
 #include "TidyJournal.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
+
+#include <cerrno>
 
 namespace {
 
@@ -56,6 +59,12 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
     TidyJournal::Writer log(journal, result);
 
     const QStringList items = candidates(options, now);
+    // A destination folder that did not exist when the run first planned into it holds
+    // only what this run puts there, and the desktop's names are unique: no name there
+    // needs testing. (Should something else appear there meanwhile, the move still
+    // refuses to replace it.) Folders are made once per run.
+    QHash<QString, bool> freshFolders;
+    QSet<QString> madeFolders;
     for (qsizetype first = 0; first < items.size(); first += planAhead) {
         // The names planned here count as taken, as they will be once their items have
         // moved: each item gets the name it would get if it were planned on its own.
@@ -65,7 +74,11 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
             const QString& item = items.at(i);
             const QString destination =
                 options.sortByKind ? Paths::join(result.folder, kind(item)) : result.folder;
-            const QString target = uniqueAmong(Paths::join(destination, Paths::lastComponent(item)), planned);
+            auto fresh = freshFolders.constFind(destination);
+            if (fresh == freshFolders.cend())
+                fresh = freshFolders.insert(destination, !Paths::exists(destination));
+            const QString wanted = Paths::join(destination, Paths::lastComponent(item));
+            const QString target = *fresh ? wanted : uniqueAmong(wanted, planned);
             planned.insert(target);
             log.add(item, target);
             steps.append({item, destination, target});
@@ -76,13 +89,24 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
         log.commit();
 
         for (const Step& step : std::as_const(steps)) {
-            // Folders are made per item, so that a run with nothing to move creates nothing.
+            // Folders are made as items need them, so that a run with nothing to move creates
+            // nothing; one removed during the run is made again.
             QString error;
-            if (!Paths::makeFolders(step.destination, &error)) {
-                recordFailure(result, step.item, error);
-                continue;
+            if (!madeFolders.contains(step.destination)) {
+                if (!Paths::makeFolders(step.destination, &error)) {
+                    recordFailure(result, step.item, error);
+                    continue;
+                }
+                madeFolders.insert(step.destination);
             }
-            const SafeMove::Outcome moved = SafeMove::move(step.item, step.target);
+            SafeMove::Outcome moved = SafeMove::move(step.item, step.target);
+            if (moved.code == ENOENT && !Paths::exists(step.destination)) {
+                if (!Paths::makeFolders(step.destination, &error)) {
+                    recordFailure(result, step.item, error);
+                    continue;
+                }
+                moved = SafeMove::move(step.item, step.target);
+            }
             if (moved.ok)
                 result.moves.append({step.item, step.target});
             else

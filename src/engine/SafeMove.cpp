@@ -27,7 +27,7 @@ QString reason(int error) {
 }
 
 Outcome failure(int error) {
-    return {false, reason(error)};
+    return {false, reason(error), error};
 }
 
 // The folder and the last component of a path, trailing slashes ignored.

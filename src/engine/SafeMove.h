@@ -8,6 +8,7 @@ namespace SafeMove {
 struct Outcome {
     bool ok = false;
     QString error; // a human-readable reason when !ok
+    int code = 0;  // the system's error number behind it, when there is one
 };
 
 // Moves the item at `from` (file, folder, symbolic link; links are never followed) to

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -15,12 +16,24 @@ namespace Tidier {
 
 UndoCounts undo(const TidyResult& result) {
     UndoCounts counts;
+    QSet<QString> madeFolders;
     for (auto move = result.moves.crbegin(); move != result.moves.crend(); ++move) {
-        if (!Paths::exists(move->to) || !Paths::makeFolders(Paths::parentOf(move->from))) {
-            ++counts.failed;
-            continue;
+        const QString folder = Paths::parentOf(move->from);
+        // The folder that held the item is made once; an item gone from the archive makes none.
+        if (!madeFolders.contains(folder)) {
+            if (!Paths::exists(move->to) || !Paths::makeFolders(folder)) {
+                ++counts.failed;
+                continue;
+            }
+            madeFolders.insert(folder);
         }
-        if (SafeMove::move(move->to, uniqueURL(move->from)).ok)
+        // The old place first; a numbered name only when something took it meanwhile.
+        SafeMove::Outcome moved = SafeMove::move(move->to, move->from);
+        if (moved.code == EEXIST)
+            moved = SafeMove::move(move->to, uniqueURL(move->from));
+        else if (moved.code == ENOENT && Paths::exists(move->to) && Paths::makeFolders(folder))
+            moved = SafeMove::move(move->to, uniqueURL(move->from));
+        if (moved.ok)
             ++counts.restored;
         else
             ++counts.failed;
