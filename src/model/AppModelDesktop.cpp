@@ -33,9 +33,10 @@ void AppModel::refreshDesktop() {
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start(
         [copy, now, generation, self] {
-            const bool access = Tidier::canRead(copy.source);
-            const int count = int(Tidier::candidates(copy, now).size());
-            const QStringList items = Tidier::allItems(copy);
+            const Tidier::DesktopListing listing = Tidier::listDesktop(copy, now);
+            const bool access = listing.readable;
+            const int count = int(listing.candidates.size());
+            const QStringList items = listing.items;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [=] {

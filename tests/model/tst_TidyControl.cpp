@@ -136,8 +136,6 @@ private Q_SLOTS:
         f->clock.set(f->clock.now().addSecs(-3600)); // the wall clock corrected an hour back
         QVERIFY(f->awaitRunResult(pending));
         f->clock.advance(900ms);
-        QEXPECT_FAIL("", "the shortest run is measured on the wall clock and waits out the hour set back",
-                     Abort);
         QVERIFY2(!model().tidying(), "the working phase outlasted the shortest run by the time set back");
     }
 
