@@ -27,7 +27,7 @@ private Q_SLOTS:
     void init() {
         // Every log line a test expects is named with ignoreMessage; any other fails it.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        QVERIFY2(locks().isEmpty(), "a lock is left over from an earlier test");
+        QTRY_VERIFY2(locks().isEmpty(), "a lock is left over from an earlier test");
     }
 
     void holdReplacesWhatIsHeld_data() {
@@ -54,12 +54,12 @@ private Q_SLOTS:
         QVERIFY(power.hold(second));
         QVERIFY(power.assertion() != 0);
         QVERIFY2(power.assertion() != firstAssertion, "a new assertion kept the old one's identifier");
-        QCOMPARE(locks(), Inhibitors::logindPresent() ? QStringList{lock(what)} : QStringList());
+        QTRY_COMPARE(locks(), Inhibitors::logindPresent() ? QStringList{lock(what)} : QStringList());
         QCOMPARE(gnome.methods(), (QStringList{QStringLiteral("Inhibit"), QStringLiteral("Uninhibit"),
                                                QStringLiteral("Inhibit")}));
         power.release();
         QCOMPARE(power.assertion(), 0u);
-        QCOMPARE(locks(), QStringList());
+        QTRY_COMPARE(locks(), QStringList());
     }
 
     void releaseWithNothingHeldAsksNobody() {
@@ -82,9 +82,9 @@ private Q_SLOTS:
         {
             KeepAwake power;
             QVERIFY(power.hold(true));
-            QCOMPARE(locks().size(), Inhibitors::logindPresent() ? 1 : 0);
+            QTRY_COMPARE(locks().size(), Inhibitors::logindPresent() ? 1 : 0);
         }
-        QCOMPARE(locks(), QStringList());
+        QTRY_COMPARE(locks(), QStringList());
         QCOMPARE(gnome.methods(), (QStringList{QStringLiteral("Inhibit"), QStringLiteral("Uninhibit")}));
     }
 

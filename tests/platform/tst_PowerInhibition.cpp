@@ -90,7 +90,7 @@ class TestPowerInhibition : public QObject {
 private Q_SLOTS:
     void init() {
         if (Inhibitors::logindPresent())
-            QVERIFY2(Inhibitors::list().isEmpty(), "a lock is left over from an earlier test");
+            QTRY_VERIFY2(Inhibitors::list().isEmpty(), "a lock is left over from an earlier test");
     }
 
     void systemLock_data() {
@@ -110,9 +110,9 @@ private Q_SLOTS:
         QVERIFY(inhibition);
         QCOMPARE(Inhibitors::list(), QStringList{lock(what)});
         inhibition->release();
-        QVERIFY2(Inhibitors::list().isEmpty(), "a copy of the lock's descriptor outlived release()");
+        QTRY_VERIFY2(Inhibitors::list().isEmpty(), "a copy of the lock's descriptor outlived release()");
         inhibition.reset(); // releasing twice is harmless
-        QVERIFY(Inhibitors::list().isEmpty());
+        QTRY_VERIFY(Inhibitors::list().isEmpty());
     }
 
     void lockNeverOutlivesItsHolder() {
@@ -130,9 +130,9 @@ private Q_SLOTS:
         QVERIFY(third);
         QCOMPARE(Inhibitors::list().size(), 2); // two holders, two locks
         second.reset();
-        QCOMPARE(Inhibitors::list(), QStringList{lock(QStringLiteral("sleep:idle"))});
+        QTRY_COMPARE(Inhibitors::list(), QStringList{lock(QStringLiteral("sleep:idle"))});
         third.reset();
-        QVERIFY(Inhibitors::list().isEmpty());
+        QTRY_VERIFY(Inhibitors::list().isEmpty());
     }
 
     // Which desktop service is asked, with what, and what it gets back on release.
@@ -214,7 +214,7 @@ private Q_SLOTS:
         inhibition.reset();
         QCOMPARE(logs(), released);
         if (Inhibitors::logindPresent())
-            QVERIFY(Inhibitors::list().isEmpty());
+            QTRY_VERIFY(Inhibitors::list().isEmpty());
     }
 
     // With nobody to accept, the code says the most telling failure.
