@@ -74,6 +74,10 @@ class Case:
                 return window
         return None
 
+    def window_at(self, name, x, y):
+        window = self.window_named(name)
+        return window if window and (window.x, window.y) == (x, y) else None
+
     def close(self):
         self.desktop.close()
         shutil.rmtree(self.work, ignore_errors=True)
@@ -243,12 +247,11 @@ def case_previews(case):
             ("both", [], True, True)]
     for label, options, panel, settings in runs:
         program = case.start("--preview", *options)
+        # A window may be listed a moment before it has its place: wait for the place.
         if panel:
-            window = wait_for("the panel preview", lambda: case.window_named("Sorvanel Panel Preview"), 10)
-            check((window.x, window.y) == (80, 80), f"panel preview at {window}")
+            wait_for("the panel preview at 80,80", lambda: case.window_at("Sorvanel Panel Preview", 80, 80), 10)
         if settings:
-            window = wait_for("the settings", lambda: case.window_named("Sorvanel Settings"), 10)
-            check((window.x, window.y) == (520, 80), f"settings preview at {window}")
+            wait_for("the settings at 520,80", lambda: case.window_at("Sorvanel Settings", 520, 80), 10)
         time.sleep(0.5)
         if not panel:
             check(not case.window_named("Sorvanel Panel Preview"), "a panel preview that was not asked for")
