@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
         clock.restart();
         const Tidier::DesktopListing listing = Tidier::listDesktop(options, now);
         together.push_back(clock.elapsed());
-        if (listed != size_t(count) || moving != files || shown != count || listing.candidates.size() != files ||
-            listing.items.size() != count) {
+        if (listed != size_t(count) || moving != files || shown != count ||
+            listing.candidates.size() != files || listing.items.size() != count) {
             std::fprintf(stderr, "bench_listing: listed %zu, %lld candidates, %lld items of %d\n", listed,
                          qint64(moving), qint64(shown), count);
             return 1;

@@ -4,8 +4,7 @@
 #define SORVANEL_VERSION ""
 #endif
 
-QString AppInfo::version()
-{
+QString AppInfo::version() {
     const QString version = QStringLiteral(SORVANEL_VERSION);
     return version.isEmpty() ? QStringLiteral("dev") : version;
 }

@@ -56,8 +56,8 @@ void AppModel::tidy(bool automatic) {
                     if (!self)
                         return;
                     // A clock set back during the run must not stretch the wait beyond 0.9 s.
-                    const auto elapsed = std::chrono::milliseconds(
-                        std::max<qint64>(0, started.msecsTo(self->m_clock.now())));
+                    const auto elapsed =
+                        std::chrono::milliseconds(std::max<qint64>(0, started.msecsTo(self->m_clock.now())));
                     if (elapsed >= shortestTidy)
                         self->finishTidy(result);
                     else

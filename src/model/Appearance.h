@@ -7,15 +7,13 @@
 // The program's look: follow the desktop, or force light or dark. Stored in the settings.
 enum class Appearance { system = 0, light = 1, dark = 2 };
 
-inline std::optional<Appearance> appearanceFromInt(qint64 value)
-{
+inline std::optional<Appearance> appearanceFromInt(qint64 value) {
     if (value < 0 || value > 2)
         return std::nullopt;
     return Appearance(value);
 }
 
-inline QString appearanceLabel(Appearance value)
-{
+inline QString appearanceLabel(Appearance value) {
     switch (value) {
     case Appearance::system:
         return QStringLiteral("Automatic");

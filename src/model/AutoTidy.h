@@ -7,15 +7,13 @@
 // How often the desktop is tidied by itself. The values are stored in the settings.
 enum class AutoTidy { off = 0, daily = 1, weekly = 2, monthly = 3 };
 
-inline std::optional<AutoTidy> autoTidyFromInt(qint64 value)
-{
+inline std::optional<AutoTidy> autoTidyFromInt(qint64 value) {
     if (value < 0 || value > 3)
         return std::nullopt;
     return AutoTidy(value);
 }
 
-inline QString autoTidyLabel(AutoTidy value)
-{
+inline QString autoTidyLabel(AutoTidy value) {
     switch (value) {
     case AutoTidy::off:
         return QStringLiteral("Off");

@@ -7,8 +7,7 @@
 // What a plain click on the tray icon does. The values are stored in the settings.
 enum class ClickAction { panel = 0, toggleAwake = 1 };
 
-inline std::optional<ClickAction> clickActionFromInt(qint64 value)
-{
+inline std::optional<ClickAction> clickActionFromInt(qint64 value) {
     if (value == 0)
         return ClickAction::panel;
     if (value == 1)
@@ -16,7 +15,7 @@ inline std::optional<ClickAction> clickActionFromInt(qint64 value)
     return std::nullopt;
 }
 
-inline QString clickActionLabel(ClickAction value)
-{
-    return value == ClickAction::toggleAwake ? QStringLiteral("Toggles Keep Awake") : QStringLiteral("Opens the panel");
+inline QString clickActionLabel(ClickAction value) {
+    return value == ClickAction::toggleAwake ? QStringLiteral("Toggles Keep Awake")
+                                             : QStringLiteral("Opens the panel");
 }
