@@ -15,6 +15,14 @@ from desktop import Desktop, Failure, wait_for
 SAMPLES = ["Screenshot 2026-12-01 at 09.14.22.png", "holiday.jpg", "Invoice 2291.pdf", "notes.txt", "song.mp3"]
 
 
+def menu_window(desktop):
+    # The menu is the program's one window that is neither the panel nor the settings.
+    for window in desktop.program_windows():
+        if window.name != "Sorvanel Settings" and window.w > 120 and window.h > 200 and window.w != 360:
+            return window
+    return None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -37,17 +45,11 @@ def main():
         program = desktop.launch([os.path.abspath(options.program), "--demo-desktop", demo],
                                  {"XDG_CONFIG_HOME": config, "QT_LOGGING_RULES": "sorvanel.shell.debug=true"})
         icon = wait_for("the eye in the tray", desktop.tray_icon, 20)
-        mark = program.mark()
-        desktop.click(*icon.centre)
-        program.wait_log(r"panel shown at", 10, mark)
-        time.sleep(0.8)
-        saved.append(desktop.screenshot("panel"))
-        desktop.keys("Escape")
-        program.wait_log(r"panel closed", 10, mark)
-
+        # The menu first, and the settings through it; the panel last.
         mark = program.mark()
         desktop.click(*icon.centre, button=3)
         program.wait_log(r"sorvanel\.shell: menu ", 10, mark)
+        wait_for("the menu window", lambda: menu_window(desktop), 10)
         time.sleep(0.5)
         saved.append(desktop.screenshot("menu"))
         # "Settings…" is the sixth entry that can be chosen while no tidy is recorded.
@@ -55,6 +57,12 @@ def main():
         program.wait_log(r"settings shown at", 10, mark)
         time.sleep(0.8)
         saved.append(desktop.screenshot("settings"))
+
+        mark = program.mark()
+        desktop.click(*icon.centre)
+        program.wait_log(r"panel shown at", 10, mark)
+        time.sleep(0.8)
+        saved.append(desktop.screenshot("panel"))
     except Failure as error:
         print(f"showcase: {error}", file=sys.stderr)
         return 1
