@@ -179,6 +179,8 @@ private:
     ToastPresenter* m_toasts = nullptr;
     FolderChooser* m_chooser = nullptr;
     RefreshOrder m_refreshes;
+    bool m_refreshRunning = false;
+    bool m_refreshPending = false;
 
     bool m_awake = false;
     std::optional<QDateTime> m_awakeUntil;

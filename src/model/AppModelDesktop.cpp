@@ -25,6 +25,14 @@ bool sameName(const QString& a, const QString& b) {
 } // namespace
 
 void AppModel::refreshDesktop() {
+    // While a listing runs, further requests fold into one more listing after it: every
+    // request is still answered by a listing that started after it, and a storm of
+    // desktop events costs a few listings instead of one per event.
+    if (m_refreshRunning) {
+        m_refreshPending = true;
+        return;
+    }
+    m_refreshRunning = true;
     const TidyOptions copy = options();
     const QDateTime now = m_clock.now();
     // Refreshes are numbered: a slow, older listing that finishes late must not
@@ -49,11 +57,16 @@ void AppModel::refreshDesktop() {
 }
 
 void AppModel::applyFigures(quint64 generation, const QStringList& items, bool access, int count) {
-    if (!m_refreshes.accept(generation))
-        return;
-    assign(m_desktopItems, items);
-    assign(m_desktopAccess, access);
-    assign(m_desktopCount, count);
+    m_refreshRunning = false;
+    if (m_refreshes.accept(generation)) {
+        assign(m_desktopItems, items);
+        assign(m_desktopAccess, access);
+        assign(m_desktopCount, count);
+    }
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        refreshDesktop();
+    }
 }
 
 void AppModel::watchDesktop() {
