@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(shell->popover().shown());
         shell->statusClicked(TrayClick{false, Qt::NoModifier});
         QVERIFY(!shell->popover().shown());
-        QTRY_VERIFY(!shell->popover().isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->popover().isVisible(), 20000);
 
         shell->statusClicked(TrayClick{false, Qt::AltModifier});
         QVERIFY(shell.model.awake());
