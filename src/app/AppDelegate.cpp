@@ -22,6 +22,10 @@
 
 namespace {
 
+// How long a menu waits at most for the focus of a closed window to leave; X11 takes
+// about 0.4 s to say it has.
+constexpr int menuWaitLimitMs = 700;
+
 // Where a window of `size` is centred on the screen under the pointer.
 QPoint centred(const QSize& size) {
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
@@ -59,6 +63,20 @@ AppDelegate::AppDelegate(std::function<AppModel&()> model, const QStringList& ar
     , m_options(LaunchOptions::parse(arguments))
     , m_trayCheck(&StatusItem::trayAvailable) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    m_menuWait.setSingleShot(true);
+    m_menuWait.setInterval(menuWaitLimitMs);
+    connect(&m_menuWait, &QTimer::timeout, this, &AppDelegate::popUpMenu);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] {
+        // After the deactivation has closed what it closes.
+        if (m_menuWait.isActive()) {
+            m_menuWait.stop();
+            QTimer::singleShot(0, this, &AppDelegate::popUpMenu);
+        }
+    });
+    connect(m_popover.get(), &Popover::closed, this, [this] {
+        if (m_menuWait.isActive())
+            QTimer::singleShot(0, this, &AppDelegate::showMenuWhenSettled);
+    });
     QTimer::singleShot(0, this, &AppDelegate::applicationDidFinishLaunching);
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -92,6 +93,8 @@ private:
     void firstRunCheck();
     void previewStart();
     void showPanelWindow(int kind);
+    void showMenuWhenSettled();
+    void popUpMenu();
 
     AppModel& model() const { return *m_model; }
 
@@ -108,6 +111,8 @@ private:
     std::unique_ptr<PanelWindow> m_panelWindow;
     QPointer<AboutDialog> m_about;
     QPointer<QMenu> m_menu;
+    // Holds a menu back until the focus of a window of ours that just closed has gone.
+    QTimer m_menuWait;
     bool m_iconRefreshQueued = false;
     std::function<bool()> m_trayCheck;
 };

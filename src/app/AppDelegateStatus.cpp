@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QWindow>
 
 // The tray icon, its clicks and its menu.
 
@@ -33,12 +35,50 @@ void AppDelegate::statusClicked(const std::optional<TrayClick>& click) {
     }
 }
 
+namespace {
+
+// Whether the window that had the keyboard has gone and the window system has not yet
+// said so. On X11 that word comes a moment later (Qt waits for a focus-in elsewhere
+// first), and the application's deactivation then closes every popup open by then,
+// a menu that has just appeared among them.
+bool focusLeaving() {
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return !focus || !focus->isVisible();
+}
+
+} // namespace
+
 void AppDelegate::showMenu() {
     m_popover->dismiss();
     if (m_menu)
-        m_menu->close();
+        m_menu->close(); // and deleted
+    m_menu = nullptr;
     if (!m_statusItem)
         return;
+    showMenuWhenSettled();
+}
+
+void AppDelegate::showMenuWhenSettled() {
+    // The panel is fading out, or has just closed and still holds the focus: a menu shown
+    // now would be closed with it. It comes when the panel has gone and the focus left.
+    if (m_popover->isVisible() || focusLeaving()) {
+        if (!m_menuWait.isActive())
+            qCDebug(shellLog) << "focus leaving: the menu waits";
+        m_menuWait.start();
+        return;
+    }
+    popUpMenu();
+}
+
+void AppDelegate::popUpMenu() {
+    m_menuWait.stop();
+    if (!m_statusItem)
+        return;
+    if (m_menu)
+        m_menu->close(); // and deleted
+    m_menu = nullptr;
     QMenu* menu = StatusMenu::build(MenuState::of(model()), *this);
     m_menu = menu;
     QStringList titles;

@@ -92,21 +92,29 @@ private Q_SLOTS:
 
     void menuClosesThePanelFirst() {
         ModelFixture fixture;
+        fixture.store.set(QStringLiteral("welcomed"), true);
         Shell shell(fixture);
         shell->togglePopover();
         QVERIFY(shell->popover().shown());
         shell->statusClicked(TrayClick{true, Qt::AltModifier});
         QVERIFY(!shell->popover().shown());
-        QVERIFY(shell->openMenu());
+        // The menu comes once the panel has gone, so that the panel's going does not take
+        // the menu with it.
+        QVERIFY(!shell->openMenu());
+        QTRY_VERIFY(shell->openMenu());
+        QVERIFY(!shell->popover().isVisible());
         QCOMPARE(shell->openMenu()->actions().constFirst()->text(), QStringLiteral("Keep Awake is off"));
         shell->openMenu()->close();
     }
 
     void menuTogglesTheLoginItem() {
         ModelFixture fixture;
+        fixture.store.set(QStringLiteral("welcomed"), true);
         Shell shell(fixture);
         const auto loginEntry = [&shell] {
             shell->showMenu();
+            if (!QTest::qWaitFor([&shell] { return shell->openMenu() != nullptr; }))
+                return static_cast<QAction*>(nullptr);
             for (QAction* action : shell->openMenu()->actions()) {
                 if (action->text() == QLatin1String("Open at Login"))
                     return action;
@@ -118,7 +126,7 @@ private Q_SLOTS:
         entry->trigger();
         QVERIFY(fixture.loginItem.isEnabled());
         entry = loginEntry();
-        QVERIFY(entry->isChecked());
+        QVERIFY(entry && entry->isChecked());
         entry->trigger();
         QVERIFY(!fixture.loginItem.isEnabled());
     }

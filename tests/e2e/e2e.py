@@ -4,7 +4,10 @@
 Run inside scripts/testenv (private buses, mock logind, throw-away HOME):
     e2e.py --program build/sorvanel --artifacts DIR CASE
 Each case starts its own Xvfb, trayer and program, with a temporary XDG_CONFIG_HOME and a
-demonstration desktop, and stops all of them at the end. Screenshots go to DIR."""
+demonstration desktop, and stops all of them at the end. Screenshots go to DIR.
+To look closer at a failure: E2E_LOG_RULES sets the program's QT_LOGGING_RULES (for example
+"sorvanel.shell.debug=true;qt.qpa.input.events=true") and E2E_LOG_LINES how much of its log
+is printed."""
 
 import argparse
 import glob
@@ -50,7 +53,7 @@ class Case:
     def start(self, *args):
         program = self.desktop.launch(
             [self.program_path, "--demo-desktop", self.demo, *args],
-            {"XDG_CONFIG_HOME": self.config, "QT_LOGGING_RULES": "sorvanel.shell.debug=true"})
+            {"XDG_CONFIG_HOME": self.config, "QT_LOGGING_RULES": os.environ.get("E2E_LOG_RULES", "sorvanel.shell.debug=true")})
         program.wait_log(r"sorvanel\.shell: launched", 20)
         return program
 
@@ -149,6 +152,32 @@ def case_tray(case):
     time.sleep(0.5)
     check(not case.panel(), "the click that closed the panel opened it again")
     check(program.find(r"panel shown", mark) is None, "the panel reopened")
+    mark = program.mark()
+    case.desktop.click(*icon.centre)
+    program.wait_log(r"panel shown at", 10, mark)
+    wait_for("the panel again", case.panel, 10)
+
+
+def case_menu_after_panel(case):
+    """A right click right after the panel was closed with Escape still opens the menu."""
+    case.welcome_done()
+    program = case.start()
+    icon = case.icon()
+    mark = program.mark()
+    case.desktop.click(*icon.centre)
+    program.wait_log(r"panel shown at", 10, mark)
+    wait_for("the panel", case.panel, 10)
+    time.sleep(0.3)
+    mark = program.mark()
+    case.desktop.keys("Escape")
+    program.wait_log(r"panel closed", 10, mark)
+    wait_for("the panel to go", lambda: not case.panel(), 10)
+    entries = open_menu(case, program)
+    check(entries[0] == "Keep Awake is off", f"menu entries {entries}")
+    case.shot("menu")
+    case.desktop.keys("Escape")
+    wait_for("the menu to close", lambda: not menu_window(case), 10)
+    # And the panel opens again afterwards.
     mark = program.mark()
     case.desktop.click(*icon.centre)
     program.wait_log(r"panel shown at", 10, mark)
@@ -328,6 +357,7 @@ def case_install_login(case):
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
+    "menu_after_panel": case_menu_after_panel,
     "awake_quit": case_awake_quit,
     "second_launch": case_second_launch,
     "previews": case_previews,
@@ -362,7 +392,7 @@ def main():
         traceback.print_exc()
         for index, program in enumerate(case.desktop.programs):
             print(f"--- program {index} log:", file=sys.stderr)
-            print("\n".join(program.log()[-60:]), file=sys.stderr)
+            print("\n".join(program.log()[-int(os.environ.get("E2E_LOG_LINES", "60")):]), file=sys.stderr)
         print(f"FAIL {options.case}: {error}", file=sys.stderr)
         return 1
     finally:
