@@ -16,13 +16,36 @@ int Directory::fd() const {
     return m_dir ? ::dirfd(m_dir) : -1;
 }
 
+namespace {
+
+EntryType typeOf(unsigned char type) {
+    switch (type) {
+    case DT_REG:
+        return EntryType::file;
+    case DT_DIR:
+        return EntryType::folder;
+    case DT_LNK:
+        return EntryType::link;
+    case DT_UNKNOWN:
+        return EntryType::unknown;
+    default:
+        return EntryType::other;
+    }
+}
+
+} // namespace
+
 void Directory::forEachName(const std::function<void(const char*)>& visit) {
+    forEachEntry([&visit](const char* name, EntryType) { visit(name); });
+}
+
+void Directory::forEachEntry(const std::function<void(const char*, EntryType)>& visit) {
     if (!m_dir)
         return;
     while (const dirent* entry = ::readdir(m_dir)) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        visit(name);
+        visit(name, typeOf(entry->d_type));
     }
 }

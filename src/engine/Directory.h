@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EntryType.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,8 @@ public:
 
     // Calls `visit` with the raw name of every entry except "." and "..".
     void forEachName(const std::function<void(const char* name)>& visit);
+    // The same, with what the listing says each entry is.
+    void forEachEntry(const std::function<void(const char* name, EntryType type)>& visit);
 
 private:
     DIR* m_dir = nullptr;

@@ -1,5 +1,6 @@
 #include "ItemInfo.h"
 #include "KindTable.h"
+#include "Paths.h"
 #include "Tidier.h"
 #include "TypeByName.h"
 
@@ -51,11 +52,23 @@ QString kindOfType(const QMimeType& type) {
 } // namespace
 
 QString Tidier::kind(const QString& path) {
+    return kind(path, EntryType::unknown);
+}
+
+QString Tidier::kind(const QString& path, EntryType type) {
     QString item = path;
     while (item.size() > 1 && item.endsWith(QLatin1Char('/')))
         item.chop(1);
-    const QString name = QFileInfo(item).fileName();
-    const ItemInfo info = ItemInfo::read(item);
+    const QString name = Paths::lastComponent(item);
+    ItemInfo info;
+    if (type == EntryType::unknown) {
+        info = ItemInfo::read(item);
+    } else {
+        info.readable = true;
+        info.isSymlink = type == EntryType::link;
+        info.isDirectory = type == EntryType::folder;
+        info.isPackage = info.isDirectory && isPackageName(name);
+    }
 
     if (info.isSymlink || (info.readable && isAlias(item, name)))
         return QStringLiteral("Shortcuts");
@@ -67,8 +80,8 @@ QString Tidier::kind(const QString& path) {
     if (info.isPackage && name.endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
         return QStringLiteral("Apps");
 
-    const std::optional<QMimeType> type = TypeByName::lookup(name);
-    if (!type)
+    const std::optional<QMimeType> mimeType = TypeByName::lookup(name);
+    if (!mimeType)
         return QStringLiteral("Other");
-    return kindOfType(*type);
+    return kindOfType(*mimeType);
 }

@@ -69,6 +69,7 @@ struct Entry {
     QString key; // the name's sort key
     QString name;
     bool moves; // a tidy would move it
+    EntryType type;
 };
 
 enum class Rules { apply, skip };
@@ -88,7 +89,7 @@ std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, Rules 
     const bool readsProperties = rules == Rules::apply && (options.leaveFolders || options.minAgeDays > 0);
 
     std::vector<Entry> entries;
-    folder.forEachName([&](const char* raw) {
+    folder.forEachEntry([&](const char* raw, EntryType type) {
         if (raw[0] == '.')
             return;
         const QString name = QFile::decodeName(raw);
@@ -103,7 +104,7 @@ std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, Rules 
             if (options.minAgeDays > 0 && date && *date > cutoff)
                 moves = false;
         }
-        entries.push_back({NameOrder::sortKey(name), name, moves});
+        entries.push_back({NameOrder::sortKey(name), name, moves, type});
     });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
@@ -117,6 +118,15 @@ QStringList candidatePaths(const std::vector<Entry>& entries, const QString& sou
             paths.append(Paths::join(source, entry.name));
     }
     return paths;
+}
+
+QList<Tidier::Candidate> candidateList(const std::vector<Entry>& entries, const QString& source) {
+    QList<Tidier::Candidate> list;
+    for (const Entry& entry : entries) {
+        if (entry.moves)
+            list.append({Paths::join(source, entry.name), entry.type});
+    }
+    return list;
 }
 
 QStringList names(const std::vector<Entry>& entries) {
@@ -133,6 +143,10 @@ namespace Tidier {
 
 QStringList candidates(const TidyOptions& options, const QDateTime& now) {
     return candidatePaths(scan(options, now, Rules::apply), options.source);
+}
+
+QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now) {
+    return candidateList(scan(options, now, Rules::apply), options.source);
 }
 
 QStringList allItems(const TidyOptions& options) {

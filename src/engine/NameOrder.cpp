@@ -32,9 +32,10 @@ bool isAscii(const QString& text) {
 } // namespace
 
 QString sortKey(const QString& name) {
+    const bool ascii = isAscii(name);
     QString folded;
-    if (isAscii(name)) {
-        folded = name.toLower();
+    if (ascii) {
+        folded = name; // lowered below, a letter at a time
     } else {
         // Compatibility decomposition also turns full-width digits into ASCII ones.
         const QString decomposed = name.normalized(QString::NormalizationForm_KD);
@@ -50,7 +51,8 @@ QString sortKey(const QString& name) {
         if (isDigit(folded[i])) {
             i = appendDigitRun(key, folded, i);
         } else {
-            key.append(folded[i]);
+            const QChar c = folded[i];
+            key.append(ascii && c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + 32) : c);
             ++i;
         }
     }

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -15,9 +16,16 @@ namespace {
 // write rather than one each.
 constexpr qsizetype planAhead = 64;
 
+// A destination folder of the run, and what the run knows of it.
+struct Folder {
+    QString path;
+    bool fresh = false; // did not exist when the run first planned into it
+    bool made = false;  // made (or found) by the run
+};
+
 struct Step {
     QString item;
-    QString destination;
+    qsizetype folder; // in the run's folders
     QString target;
 };
 
@@ -58,30 +66,38 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
     result.automatic = automatic;
     TidyJournal::Writer log(journal, result);
 
-    const QStringList items = candidates(options, now);
+    const QList<Candidate> items = candidateEntries(options, now);
     // A destination folder that did not exist when the run first planned into it holds
     // only what this run puts there, and the desktop's names are unique: no name there
     // needs testing. (Should something else appear there meanwhile, the move still
     // refuses to replace it.) Folders are made once per run.
-    QHash<QString, bool> freshFolders;
-    QSet<QString> madeFolders;
+    std::vector<Folder> folders;
+    QHash<QString, qsizetype> folderOfKind; // by kind; one folder, under "", without kinds
+    const auto folderFor = [&](const Candidate& item) {
+        const QString itemKind = options.sortByKind ? kind(item.path, item.type) : QString();
+        const auto known = folderOfKind.constFind(itemKind);
+        if (known != folderOfKind.cend())
+            return *known;
+        const QString folder = options.sortByKind ? Paths::join(result.folder, itemKind) : result.folder;
+        folders.push_back({folder, !Paths::exists(folder)});
+        return *folderOfKind.insert(itemKind, qsizetype(folders.size()) - 1);
+    };
     for (qsizetype first = 0; first < items.size(); first += planAhead) {
         // The names planned here count as taken, as they will be once their items have
         // moved: each item gets the name it would get if it were planned on its own.
         QSet<QString> planned;
         QList<Step> steps;
         for (qsizetype i = first; i < qMin(first + planAhead, items.size()); ++i) {
-            const QString& item = items.at(i);
-            const QString destination =
-                options.sortByKind ? Paths::join(result.folder, kind(item)) : result.folder;
-            auto fresh = freshFolders.constFind(destination);
-            if (fresh == freshFolders.cend())
-                fresh = freshFolders.insert(destination, !Paths::exists(destination));
-            const QString wanted = Paths::join(destination, Paths::lastComponent(item));
-            const QString target = *fresh ? wanted : uniqueAmong(wanted, planned);
-            planned.insert(target);
+            const QString& item = items.at(i).path;
+            const qsizetype folder = folderFor(items.at(i));
+            const bool fresh = folders[size_t(folder)].fresh;
+            const QString wanted = Paths::join(folders[size_t(folder)].path, Paths::lastComponent(item));
+            // A fresh folder's names are never tested, so only the others' need keeping.
+            const QString target = fresh ? wanted : uniqueAmong(wanted, planned);
+            if (!fresh)
+                planned.insert(target);
             log.add(item, target);
-            steps.append({item, destination, target});
+            steps.append({item, folder, target});
         }
         // In the journal before any of these items changes anything, their folders
         // included, and with their final `to`: whatever state a kill leaves, the journal
@@ -92,16 +108,17 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
             // Folders are made as items need them, so that a run with nothing to move creates
             // nothing; one removed during the run is made again.
             QString error;
-            if (!madeFolders.contains(step.destination)) {
-                if (!Paths::makeFolders(step.destination, &error)) {
+            Folder& folder = folders[size_t(step.folder)];
+            if (!folder.made) {
+                if (!Paths::makeFolders(folder.path, &error)) {
                     recordFailure(result, step.item, error);
                     continue;
                 }
-                madeFolders.insert(step.destination);
+                folder.made = true;
             }
             SafeMove::Outcome moved = SafeMove::move(step.item, step.target);
-            if (moved.code == ENOENT && !Paths::exists(step.destination)) {
-                if (!Paths::makeFolders(step.destination, &error)) {
+            if (moved.code == ENOENT && !Paths::exists(folder.path)) {
+                if (!Paths::makeFolders(folder.path, &error)) {
                     recordFailure(result, step.item, error);
                     continue;
                 }

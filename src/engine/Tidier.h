@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryType.h"
 #include "TidyOptions.h"
 #include "TidyResult.h"
 
@@ -44,6 +45,13 @@ QStringList allItems(const TidyOptions& options);
 // Absolute paths of the items of options.source that a tidy at `now` moves, in name order.
 QStringList candidates(const TidyOptions& options, const QDateTime& now);
 
+// The same, each with what the listing said it is.
+struct Candidate {
+    QString path;
+    EntryType type = EntryType::unknown;
+};
+QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now);
+
 // Both listings of the folder in one pass, and whether it could be read at all.
 struct DesktopListing {
     bool readable = false;
@@ -61,6 +69,9 @@ void sortByName(QStringList& names);
 // The kind folder for the item at `path`: "Shortcuts", "Screenshots", "Folders", "Apps",
 // "Images", "Videos", "Audio", "Installers", "Archives", "Code", "Documents" or "Other".
 QString kind(const QString& path);
+// The same, trusting what a listing said the item is (unless `unknown`), which spares
+// reading the item again.
+QString kind(const QString& path, EntryType type);
 
 // The dated folder of `date`, relative to the archive root, e.g. "2026/202612-Dec/2026 December 03".
 QString path(const QDateTime& date, Grouping grouping, const QTimeZone& zone = QTimeZone::systemTimeZone());

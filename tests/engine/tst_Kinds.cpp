@@ -1,6 +1,7 @@
 #include "KindTable.h"
 #include "TestSupport.h"
 #include "Tidier.h"
+#include "TypeByName.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,60 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/desktop")));
         QVERIFY2(make(item, path), qPrintable(path));
         QCOMPARE(Tidier::kind(path), expected);
+        // A run takes what its listing said the item is rather than reading it again.
+        TidyOptions options;
+        options.source = m_dir.path() + QStringLiteral("/desktop");
+        options.archiveRoot = m_dir.path() + QStringLiteral("/archive");
+        for (const Tidier::Candidate& candidate :
+             Tidier::candidateEntries(options, QDateTime::currentDateTime())) {
+            if (candidate.path == path)
+                QCOMPARE(Tidier::kind(candidate.path, candidate.type), expected);
+        }
+    }
+
+    // Answers are remembered by the parts of a name the database looks at: names that
+    // share those parts but differ elsewhere, or in case where the database heeds it,
+    // must each still get the database's own answer, whichever came first.
+    void typeByNameAgreesWithTheDatabase() {
+        const QStringList names = {
+            QStringLiteral("README"),         QStringLiteral("README 2"),
+            QStringLiteral("readme.md"),      QStringLiteral("README.md"),
+            QStringLiteral("README.txt"),     QStringLiteral("ReadMe.txt"),
+            QStringLiteral("Makefile"),       QStringLiteral("makefile"),
+            QStringLiteral("Makefile.am"),    QStringLiteral("makefile.am"),
+            QStringLiteral("GNUmakefile"),    QStringLiteral("gnumakefile"),
+            QStringLiteral("core"),           QStringLiteral("CORE"),
+            QStringLiteral("core.txt"),       QStringLiteral("COPYING"),
+            QStringLiteral("copying"),        QStringLiteral("CMakeLists.txt"),
+            QStringLiteral("cmakelists.txt"), QStringLiteral("notes.txt"),
+            QStringLiteral("notes.txt~"),     QStringLiteral("notes~"),
+            QStringLiteral("old%"),           QStringLiteral("file,v"),
+            QStringLiteral("libfoo.so.1"),    QStringLiteral("libfoo.so.1.2"),
+            QStringLiteral("libfoo.so"),      QStringLiteral("ls.1"),
+            QStringLiteral("ls.1.gz"),        QStringLiteral("movie.anim1"),
+            QStringLiteral("movie.animj"),    QStringLiteral("001.vdr"),
+            QStringLiteral("1a1.vdr"),        QStringLiteral("photo.JPG"),
+            QStringLiteral("photo.jpg"),      QStringLiteral("archive.tar.gz"),
+            QStringLiteral("x.tar.gz"),       QStringLiteral("SConscript.py"),
+            QStringLiteral("Invoice 2.pdf"),  QStringLiteral("no suffix"),
+            QStringLiteral("[x].txt"),        QStringLiteral("é.txt"),
+            QStringLiteral("winmail.dat"),    QStringLiteral("WINMAIL.DAT"),
+        };
+        const QMimeDatabase database;
+        const auto expected = [&database](const QString& name) {
+            const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+            return type.isValid() && !type.isDefault() ? type.name() : QString();
+        };
+        const auto answer = [](const QString& name) {
+            const std::optional<QMimeType> type = TypeByName::lookup(name);
+            return type ? type->name() : QString();
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const QString& name = round == 0 ? names[i] : names[names.size() - 1 - i];
+                QCOMPARE(answer(name), expected(name));
+            }
+        }
     }
 
     // A misspelt or renamed type in the table would silently never match.
