@@ -2,7 +2,6 @@
 
 #include "RollingText.h"
 #include "Theme.h"
-#include "Transition.h"
 #include "UiFont.h"
 
 #include <QFontMetricsF>
@@ -30,10 +29,9 @@ QColor toneColour(ThemedLabel::Tone tone, bool dark) {
 RollingLabel::RollingLabel(qreal points, ThemedLabel::Tone tone, QWidget* parent)
     : QWidget(parent)
     , m_tone(tone)
-    , m_roll(new Transition(this, Spring{0.5, 1})) {
+    , m_text(this) {
     setFont(UiFont::make(points));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_roll->jump(1);
 }
 
 void RollingLabel::setDark(bool dark) {
@@ -42,23 +40,19 @@ void RollingLabel::setDark(bool dark) {
 }
 
 void RollingLabel::setText(const QString& text) {
-    if (text == m_text)
+    if (!m_text.set(text))
         return;
-    m_previous = m_text;
-    m_text = text;
-    m_roll->jump(0);
-    m_roll->setTarget(1);
     updateGeometry();
     update();
 }
 
 bool RollingLabel::isRolling() const {
-    return m_roll->isRunning();
+    return m_text.isRolling();
 }
 
 QSize RollingLabel::sizeHint() const {
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
+    return {int(std::ceil(metrics.horizontalAdvance(m_text.text()))), int(std::ceil(metrics.height()))};
 }
 
 QSize RollingLabel::minimumSizeHint() const {
@@ -70,14 +64,14 @@ void RollingLabel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colour = toneColour(m_tone, m_dark);
     const QFontMetricsF metrics(font());
-    const QString now = metrics.elidedText(m_text, Qt::ElideRight, width());
-    const qreal progress = m_roll->value();
+    const QString now = metrics.elidedText(m_text.text(), Qt::ElideRight, width());
+    const qreal progress = m_text.progress();
     if (progress >= 1) {
         painter.setFont(font());
         painter.setPen(colour);
         painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, now);
         return;
     }
-    const QString before = metrics.elidedText(m_previous, Qt::ElideRight, width());
+    const QString before = metrics.elidedText(m_text.previous(), Qt::ElideRight, width());
     RollingText::paint(painter, QRectF(rect()), font(), colour, before, now, progress);
 }

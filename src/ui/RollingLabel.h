@@ -1,10 +1,9 @@
 #pragma once
 
+#include "TextRoll.h"
 #include "ThemedLabel.h"
 
 #include <QWidget>
-
-class Transition;
 
 // One line of text that changes like a counter (the digits that change roll in), cut short
 // at the end when it does not fit. The tidy card's subtitle.
@@ -17,7 +16,7 @@ public:
 
     bool dark() const { return m_dark; }
     void setDark(bool dark);
-    QString text() const { return m_text; }
+    QString text() const { return m_text.text(); }
     void setText(const QString& text);
     bool isRolling() const;
 
@@ -30,7 +29,5 @@ protected:
 private:
     bool m_dark = false;
     ThemedLabel::Tone m_tone;
-    QString m_text;
-    QString m_previous;
-    Transition* m_roll;
+    TextRoll m_text;
 };

@@ -4,7 +4,6 @@
 #include "RollingText.h"
 #include "SoftShadow.h"
 #include "Theme.h"
-#include "Transition.h"
 #include "UiFont.h"
 
 #include <QFontMetricsF>
@@ -26,9 +25,8 @@ QFont textFont() {
 
 StatusPill::StatusPill(QWidget* parent)
     : QWidget(parent)
-    , m_roll(new Transition(this, Spring{0.5, 1})) {
+    , m_text(this) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_roll->jump(1);
 }
 
 void StatusPill::setDark(bool dark) {
@@ -42,22 +40,18 @@ void StatusPill::setOn(bool on) {
 }
 
 void StatusPill::setText(const QString& text) {
-    if (text == m_text)
+    if (!m_text.set(text))
         return;
-    m_previous = m_text;
-    m_text = text;
-    m_roll->jump(0);
-    m_roll->setTarget(1);
     updateGeometry();
     update();
 }
 
 bool StatusPill::isRolling() const {
-    return m_roll->isRunning();
+    return m_text.isRolling();
 }
 
 QSize StatusPill::sizeHint() const {
-    const qreal textWidth = QFontMetricsF(textFont()).horizontalAdvance(m_text);
+    const qreal textWidth = QFontMetricsF(textFont()).horizontalAdvance(m_text.text());
     return {int(std::ceil(Inset + Dot + Spacing + textWidth + Inset)), int(Height)};
 }
 
@@ -90,6 +84,6 @@ void StatusPill::paintEvent(QPaintEvent*) {
 
     const qreal left = dot.right() + Spacing;
     const QRectF textRect(left, 0, frame.width() - left - Inset + 2, frame.height());
-    RollingText::paint(painter, textRect, textFont(), m_on ? theme.text() : theme.mutedText(), m_previous,
-                       m_text, m_roll->value());
+    RollingText::paint(painter, textRect, textFont(), m_on ? theme.text() : theme.mutedText(),
+                       m_text.previous(), m_text.text(), m_text.progress());
 }

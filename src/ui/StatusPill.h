@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TextRoll.h"
+
 #include <QString>
 #include <QWidget>
-
-class Transition;
 
 // The status badge of the panel's header: a dot and a short text in a card-filled capsule.
 // On, the dot is metallic gold with a glow and the text full strength; off, both are quiet.
@@ -20,7 +20,7 @@ public:
     void setDark(bool dark);
     bool on() const { return m_on; }
     void setOn(bool on);
-    QString text() const { return m_text; }
+    QString text() const { return m_text.text(); }
     void setText(const QString& text);
     bool isRolling() const;
 
@@ -33,7 +33,5 @@ protected:
 private:
     bool m_dark = false;
     bool m_on = false;
-    QString m_text;
-    QString m_previous;
-    Transition* m_roll;
+    TextRoll m_text;
 };
