@@ -7,7 +7,13 @@ cookie it never gave. HasInhibit() says whether any is live. With the parameter
 calls back with GetCalls.
 '''
 
+import os
+import sys
+
 import dbus
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cookie_inhibitor  # noqa: E402
 
 BUS_NAME = 'org.freedesktop.PowerManagement'
 MAIN_OBJ = '/org/freedesktop/PowerManagement/Inhibit'
@@ -16,29 +22,9 @@ SYSTEM_BUS = False
 
 
 def load(mock, parameters):
-    mock.next_cookie = int(parameters.get('first_cookie', 2001))
-    mock.refuse = parameters.get('refuse', '')
-    mock.cookies = set()
-
-    def inhibit(self, application, reason):
-        if self.refuse:
-            raise dbus.exceptions.DBusException('Inhibit refused', name=self.refuse)
-        cookie = self.next_cookie
-        self.next_cookie += 1
-        self.cookies.add(cookie)
-        return dbus.UInt32(cookie)
-
-    def uninhibit(self, cookie):
-        if int(cookie) not in self.cookies:
-            raise dbus.exceptions.DBusException('Invalid cookie',
-                                                name='org.freedesktop.PowerManagement.Error')
-        self.cookies.discard(int(cookie))
+    methods = cookie_inhibitor.add(mock, parameters, MAIN_IFACE, 2001, 'org.freedesktop.PowerManagement.Error')
 
     def has_inhibit(self):
         return dbus.Boolean(bool(self.cookies))
 
-    mock.AddMethods(MAIN_IFACE, [
-        ('Inhibit', 'ss', 'u', inhibit),
-        ('UnInhibit', 'u', '', uninhibit),
-        ('HasInhibit', '', 'b', has_inhibit),
-    ])
+    mock.AddMethods(MAIN_IFACE, methods + [('HasInhibit', '', 'b', has_inhibit)])

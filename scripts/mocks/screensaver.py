@@ -6,7 +6,11 @@ cookie it never gave. With the parameter "refuse" (a D-Bus error name) every
 Inhibit fails with that error. Tests read the calls back with GetCalls.
 '''
 
-import dbus
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cookie_inhibitor  # noqa: E402
 
 BUS_NAME = 'org.freedesktop.ScreenSaver'
 MAIN_OBJ = '/org/freedesktop/ScreenSaver'
@@ -15,25 +19,5 @@ SYSTEM_BUS = False
 
 
 def load(mock, parameters):
-    mock.next_cookie = int(parameters.get('first_cookie', 3001))
-    mock.refuse = parameters.get('refuse', '')
-    mock.cookies = set()
-
-    def inhibit(self, application_name, reason):
-        if self.refuse:
-            raise dbus.exceptions.DBusException('Inhibit refused', name=self.refuse)
-        cookie = self.next_cookie
-        self.next_cookie += 1
-        self.cookies.add(cookie)
-        return dbus.UInt32(cookie)
-
-    def uninhibit(self, cookie):
-        if int(cookie) not in self.cookies:
-            raise dbus.exceptions.DBusException('Invalid cookie',
-                                                name='org.freedesktop.ScreenSaver.Error')
-        self.cookies.discard(int(cookie))
-
-    mock.AddMethods(MAIN_IFACE, [
-        ('Inhibit', 'ss', 'u', inhibit),
-        ('UnInhibit', 'u', '', uninhibit),
-    ])
+    mock.AddMethods(MAIN_IFACE,
+                    cookie_inhibitor.add(mock, parameters, MAIN_IFACE, 3001, 'org.freedesktop.ScreenSaver.Error'))

@@ -62,21 +62,6 @@ QByteArray contentOf(int id) {
     return data;
 }
 
-dev_t deviceOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
-}
-
-qsizetype entryCount(const QString& folder) {
-    qsizetype count = 0;
-    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
-        while (const dirent* entry = ::readdir(dir))
-            count += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
-        ::closedir(dir);
-    }
-    return count;
-}
-
 bool isPartialPath(const QString& relative) {
     const QLatin1String prefix(SafeMove::partialPrefix);
     return relative.startsWith(prefix) || relative.contains(QLatin1Char('/') + prefix);
@@ -230,7 +215,7 @@ private:
         clock.start();
         const qsizetype stopAt = waiting.size() - enough;
         while (clock.elapsed() < delayMs &&
-               entryCount(waiting.first().section(QLatin1Char('/'), 0, -2)) > stopAt &&
+               TestSupport::entryCount(waiting.first().section(QLatin1Char('/'), 0, -2)) > stopAt &&
                !child.waitForFinished(0))
             QThread::usleep(200);
         const qint64 waited = clock.elapsed();
@@ -276,7 +261,8 @@ private Q_SLOTS:
         const TidyOptions options = optionsFor(desktopDir.filePath(QStringLiteral("Desktop")),
                                                archiveDir.filePath(QStringLiteral("Archive")));
         QVERIFY(QDir().mkpath(options.source));
-        if (acrossFileSystems && deviceOf(desktopDir.path()) == deviceOf(archiveDir.path()))
+        if (acrossFileSystems &&
+            TestSupport::deviceOf(desktopDir.path()) == TestSupport::deviceOf(archiveDir.path()))
             QSKIP(qPrintable(desktopBase + QStringLiteral(" and ") + archiveBase +
                              QStringLiteral(" are one file system")));
 

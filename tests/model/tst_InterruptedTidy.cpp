@@ -88,21 +88,6 @@ QByteArray contentOf(int id) {
     return data;
 }
 
-dev_t deviceOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
-}
-
-qsizetype entryCount(const QString& folder) {
-    qsizetype count = 0;
-    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
-        while (const dirent* entry = ::readdir(dir))
-            count += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
-        ::closedir(dir);
-    }
-    return count;
-}
-
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
@@ -271,7 +256,7 @@ private:
         while (QFile::exists(firstItem) && !child.waitForFinished(0) && clock.elapsed() < 30000)
             QThread::usleep(100);
         clock.start();
-        while (clock.elapsed() < delayMs && entryCount(desktop) > waiting - enough &&
+        while (clock.elapsed() < delayMs && TestSupport::entryCount(desktop) > waiting - enough &&
                !child.waitForFinished(0))
             QThread::usleep(200);
         const qint64 waited = clock.elapsed();
@@ -304,7 +289,8 @@ private Q_SLOTS:
         QTemporaryDir desktopDir(desktopBase + pattern);
         QTemporaryDir archiveDir(archiveBase + pattern);
         QVERIFY(prepare(desktopDir, archiveDir));
-        if (desktopBase != archiveBase && deviceOf(desktopDir.path()) == deviceOf(archiveDir.path()))
+        if (desktopBase != archiveBase &&
+            TestSupport::deviceOf(desktopDir.path()) == TestSupport::deviceOf(archiveDir.path()))
             QSKIP("the two folders are on one file system");
         QVERIFY2(makeDesktop(2980, 20), "the desktop could not be made");
 
@@ -344,7 +330,7 @@ private Q_SLOTS:
         QTemporaryDir desktopDir(QStringLiteral("/dev/shm") + pattern);
         QTemporaryDir archiveDir(QDir::tempPath() + pattern);
         QVERIFY(prepare(desktopDir, archiveDir));
-        if (deviceOf(desktopDir.path()) == deviceOf(archiveDir.path()))
+        if (TestSupport::deviceOf(desktopDir.path()) == TestSupport::deviceOf(archiveDir.path()))
             QSKIP("the two folders are on one file system");
         QVERIFY(makeDesktop(6, 2));
         TidyOptions options;

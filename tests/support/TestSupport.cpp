@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace TestSupport {
@@ -26,6 +29,21 @@ bool exists(const QString& path) {
 
 QString sourceDir() {
     return QStringLiteral(SORVANEL_SOURCE_DIR);
+}
+
+dev_t deviceOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
+qsizetype entryCount(const QString& folder) {
+    qsizetype count = 0;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            count += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+        ::closedir(dir);
+    }
+    return count;
 }
 
 } // namespace TestSupport
