@@ -204,32 +204,8 @@ private:
         return child.waitForStarted();
     }
 
-    // Kills the child at a random moment of its run: `delayMs` after it moved its first
-    // item, or earlier, once `enough` items have left the desktop (a run within one file
-    // system is over long before 300 ms). Returns the milliseconds from the first move.
-    qint64 killAfterStart(QProcess& child, const QStringList& waiting, int delayMs, qsizetype enough) const {
-        QElapsedTimer clock;
-        clock.start();
-        while (TestSupport::exists(waiting.first()) && !child.waitForFinished(0) && clock.elapsed() < 30000)
-            QThread::usleep(100);
-        clock.start();
-        const qsizetype stopAt = waiting.size() - enough;
-        while (clock.elapsed() < delayMs &&
-               TestSupport::entryCount(waiting.first().section(QLatin1Char('/'), 0, -2)) > stopAt &&
-               !child.waitForFinished(0))
-            QThread::usleep(200);
-        const qint64 waited = clock.elapsed();
-        child.kill();
-        return waited;
-    }
-
 private Q_SLOTS:
-    void initTestCase() {
-        const QByteArray given = qgetenv("SORVANEL_KILL_SEED");
-        const std::uint32_t seed = given.isEmpty() ? std::random_device()() : given.toUInt();
-        qInfo("seed %u (repeat with SORVANEL_KILL_SEED=%u)", seed, seed);
-        m_random.seed(seed);
-    }
+    void initTestCase() { m_random.seed(TestSupport::randomSeed()); }
 
     void init() {
         m_contents.clear();
@@ -281,7 +257,11 @@ private Q_SLOTS:
             QVERIFY2(startChild(child, options, now), qPrintable(child.errorString()));
             const int delay = std::uniform_int_distribution<int>(0, maxKillDelayMs)(m_random);
             const qsizetype enough = std::uniform_int_distribution<qsizetype>(1, waiting.size())(m_random);
-            const qint64 waited = killAfterStart(child, waiting, delay, enough);
+            // A random moment of the run: `delay` after its first move, or earlier once
+            // `enough` items have left (a run within one file system is over long before 300 ms).
+            const qint64 waited = TestSupport::killAfterFirstMove(
+                child, waiting.first(), waiting.first().section(QLatin1Char('/'), 0, -2), delay,
+                waiting.size() - enough);
             QVERIFY(child.waitForFinished(10000));
             const bool killed = child.exitStatus() == QProcess::CrashExit;
             if (!killed)

@@ -247,30 +247,8 @@ private:
         return child.waitForStarted();
     }
 
-    // Kills the child `delayMs` after its first move, or earlier once `enough` items have
-    // left the desktop. Returns the milliseconds from the first move.
-    static qint64 killAfterStart(QProcess& child, const QString& firstItem, const QString& desktop,
-                                 int delayMs, qsizetype waiting, qsizetype enough) {
-        QElapsedTimer clock;
-        clock.start();
-        while (QFile::exists(firstItem) && !child.waitForFinished(0) && clock.elapsed() < 30000)
-            QThread::usleep(100);
-        clock.start();
-        while (clock.elapsed() < delayMs && TestSupport::entryCount(desktop) > waiting - enough &&
-               !child.waitForFinished(0))
-            QThread::usleep(200);
-        const qint64 waited = clock.elapsed();
-        child.kill();
-        return waited;
-    }
-
 private Q_SLOTS:
-    void initTestCase() {
-        const QByteArray given = qgetenv("SORVANEL_KILL_SEED");
-        const std::uint32_t seed = given.isEmpty() ? std::random_device()() : given.toUInt();
-        qInfo("seed %u (repeat with SORVANEL_KILL_SEED=%u)", seed, seed);
-        m_random.seed(seed);
-    }
+    void initTestCase() { m_random.seed(TestSupport::randomSeed()); }
 
     void killedTidyComesBack_data() {
         QTest::addColumn<QString>("desktopBase");
@@ -305,7 +283,8 @@ private Q_SLOTS:
             QVERIFY2(startChild(child), qPrintable(child.errorString()));
             const int delay = std::uniform_int_distribution<int>(0, maxKillDelayMs)(m_random);
             const qsizetype enough = std::uniform_int_distribution<qsizetype>(1, items.size())(m_random);
-            const qint64 waited = killAfterStart(child, first, m_desktop, delay, items.size(), enough);
+            const qint64 waited =
+                TestSupport::killAfterFirstMove(child, first, m_desktop, delay, items.size() - enough);
             QVERIFY(child.waitForFinished(30000));
             const bool killed = child.exitStatus() == QProcess::CrashExit;
             const qsizetype left = entries(m_desktop).size();

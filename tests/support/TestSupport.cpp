@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstring>
+#include <random>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -44,6 +47,27 @@ qsizetype entryCount(const QString& folder) {
         ::closedir(dir);
     }
     return count;
+}
+
+qint64 killAfterFirstMove(QProcess& child, const QString& firstItem, const QString& folder, int delayMs,
+                          qsizetype stopAt) {
+    QElapsedTimer clock;
+    clock.start();
+    while (exists(firstItem) && !child.waitForFinished(0) && clock.elapsed() < 30000)
+        QThread::usleep(100);
+    clock.start();
+    while (clock.elapsed() < delayMs && entryCount(folder) > stopAt && !child.waitForFinished(0))
+        QThread::usleep(200);
+    const qint64 waited = clock.elapsed();
+    child.kill();
+    return waited;
+}
+
+std::uint32_t randomSeed() {
+    const QByteArray given = qgetenv("SORVANEL_KILL_SEED");
+    const std::uint32_t seed = given.isEmpty() ? std::random_device()() : given.toUInt();
+    qInfo("seed %u (repeat with SORVANEL_KILL_SEED=%u)", seed, seed);
+    return seed;
 }
 
 } // namespace TestSupport
