@@ -23,6 +23,17 @@ qreal PrimaryButton::opacity(bool enabled, qreal pressed) {
     return enabled ? 1 - 0.2 * pressed : 0.28;
 }
 
+void PrimaryButton::paintCapsule(QPainter& painter, const QRectF& frame, qreal pressed, const Theme& theme) {
+    const qreal scale = 1 - 0.02 * pressed;
+    painter.translate(frame.center());
+    painter.scale(scale, scale);
+    painter.translate(-frame.center());
+    const qreal radius = frame.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme.text());
+    painter.drawRoundedRect(frame, radius, radius);
+}
+
 QSize PrimaryButton::sizeHint() const {
     return {int(std::ceil(labelSize(LabelSize, LabelWeight).width())) + 2 * 17, int(Height)};
 }
@@ -40,14 +51,7 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     paintAtOpacity(painter, opacity(isEnabled(), pressed), [&](QPainter& p) {
         const QRectF frame = QRectF(rect());
-        const qreal scale = 1 - 0.02 * pressed;
-        p.translate(frame.center());
-        p.scale(scale, scale);
-        p.translate(-frame.center());
-        const qreal radius = frame.height() / 2;
-        p.setPen(Qt::NoPen);
-        p.setBrush(theme.text());
-        p.drawRoundedRect(frame, radius, radius);
+        paintCapsule(p, frame, pressed, theme);
         paintLabel(p, frame, LabelSize, LabelWeight, theme.dark ? Qt::black : Qt::white);
     });
 }

@@ -134,14 +134,7 @@ void TidyButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     paintAtOpacity(painter, PrimaryButton::opacity(isEnabled(), pressed), [&](QPainter& p) {
         const QRectF frame = QRectF(rect());
-        const qreal scale = 1 - 0.02 * pressed;
-        p.translate(frame.center());
-        p.scale(scale, scale);
-        p.translate(-frame.center());
-        const qreal radius = frame.height() / 2;
-        p.setPen(Qt::NoPen);
-        p.setBrush(theme.text());
-        p.drawRoundedRect(frame, radius, radius);
+        PrimaryButton::paintCapsule(p, frame, pressed, theme);
         // The symbol's replace: the old one shrinks away while the new one grows in.
         if (k < 1)
             paintPhaseLabel(p, frame, m_previous, 1 - k, sameGlyph ? 1 : 1 - 0.5 * k, labelColour, seconds);
