@@ -1,3 +1,4 @@
+#include "FileName.h"
 #include "Directory.h"
 
 #include <QFile>
@@ -5,7 +6,7 @@
 #include <cstring>
 
 Directory::Directory(const QString& path)
-    : m_dir(::opendir(QFile::encodeName(path).constData())) {}
+    : m_dir(::opendir(FileName::encode(path).constData())) {}
 
 Directory::~Directory() {
     if (m_dir)

@@ -1,3 +1,4 @@
+#include "FileName.h"
 #include "ItemInfo.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ ItemInfo ItemInfo::read(int directoryFd, const char* name) {
     const mode_t type = st.stx_mode & S_IFMT;
     info.isDirectory = type == S_IFDIR;
     info.isSymlink = type == S_IFLNK;
-    info.isPackage = info.isDirectory && isPackageName(QFile::decodeName(name));
+    info.isPackage = info.isDirectory && isPackageName(FileName::decode(name));
     if (st.stx_mask & STATX_CTIME)
         info.added = fileTime(st.stx_ctime);
     if (st.stx_mask & STATX_BTIME)
@@ -34,7 +35,7 @@ ItemInfo ItemInfo::read(int directoryFd, const char* name) {
 }
 
 ItemInfo ItemInfo::read(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileName::encode(path);
     return read(AT_FDCWD, encoded.constData());
 }
 
@@ -58,7 +59,7 @@ bool isAliasFile(const QString& path) {
         return false;
     // Only a regular file is read: a named pipe called "x.desktop" must not block us.
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -1,5 +1,6 @@
 #include "JournalLines.h"
 
+#include "FileName.h"
 #include "TidyResultJson.h"
 
 #include <QJsonDocument>
@@ -17,12 +18,10 @@ const QByteArray moveStart = QByteArrayLiteral("{\"from\":");
 
 // Hand-written rather than through QJsonDocument: this runs once per move of a tidy, and
 // most paths need no escape at all, so they go in as whole runs of bytes.
-void appendString(QByteArray& out, const QString& text) {
+void appendEscaped(QByteArray& out, const QByteArray& utf8) {
     static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
     const char* run = utf8.constData();
     const char* const end = run + utf8.size();
-    out.append('"');
     for (const char* at = run; at < end; ++at) {
         const uchar c = uchar(*at);
         if (c >= 0x20 && c != '"' && c != '\\')
@@ -40,6 +39,26 @@ void appendString(QByteArray& out, const QString& text) {
         }
     }
     out.append(run, end - run);
+}
+
+// A byte of a name that is not valid UTF-8 goes in as the escape of the surrogate that
+// stands for it (FileName.h), which the reader turns back into the same surrogate.
+void appendString(QByteArray& out, const QString& text) {
+    static const char hex[] = "0123456789abcdef";
+    out.append('"');
+    qsizetype start = 0;
+    if (FileName::hasRawBytes(text)) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!FileName::isRawAt(text, i))
+                continue;
+            appendEscaped(out, QStringView(text).mid(start, i - start).toUtf8());
+            const char16_t unit = text.at(i).unicode();
+            const char escaped[] = {'\\', 'u', 'd', 'c', hex[(unit >> 4) & 0xf], hex[unit & 0xf]};
+            out.append(escaped, sizeof escaped);
+            start = i + 1;
+        }
+    }
+    appendEscaped(out, QStringView(text).mid(start).toUtf8());
     out.append('"');
 }
 
@@ -57,10 +76,14 @@ std::optional<QJsonObject> object(const QByteArray& line) {
     return document.object();
 }
 
-std::optional<TidyResult> runFrom(const QByteArray& line) {
+std::optional<TidyResult> runFrom(const QByteArray& line, bool& undo) {
     const auto entry = object(line);
     if (!entry)
         return std::nullopt;
+    const QJsonValue undoValue = entry->value(QLatin1String("undo"));
+    if (!(undoValue.isUndefined() || undoValue.isBool()))
+        return std::nullopt;
+    undo = undoValue.toBool();
     const QJsonValue date = entry->value(QLatin1String("date"));
     const auto folder = absolutePath(entry->value(QLatin1String("folder")));
     const QJsonValue root = entry->value(QLatin1String("root"));
@@ -102,7 +125,7 @@ bool cutOffEntry(const QByteArray& tail) {
 
 namespace JournalLines {
 
-QByteArray run(const TidyResult& run) {
+QByteArray run(const TidyResult& run, bool undo) {
     const qint64 ms = run.date.isValid() ? run.date.toMSecsSinceEpoch() - referenceOffsetMs : 0;
     QByteArray line = runStart + QByteArray::number(double(ms) / 1000.0, 'f', 3);
     line.append(",\"folder\":");
@@ -111,6 +134,8 @@ QByteArray run(const TidyResult& run) {
         line.append(",\"root\":");
         appendString(line, *run.root);
     }
+    if (undo)
+        line.append(",\"undo\":true");
     line.append(run.automatic ? ",\"automatic\":true}\n" : ",\"automatic\":false}\n");
     return line;
 }
@@ -135,7 +160,7 @@ Read read(const QByteArray& text) {
 
         if (first) {
             first = false;
-            found.run = runFrom(line);
+            found.run = runFrom(line, found.undo);
             if (found.run)
                 continue;
             // Without its first line the moves still count; the run is then guessed.

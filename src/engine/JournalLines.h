@@ -11,12 +11,15 @@
 // 2001-01-01 00:00:00 UTC as in the stored result; then {"from":...,"to":...} per move.
 namespace JournalLines {
 
-QByteArray run(const TidyResult& run);
+// `undo`: the journal of an undo, whose moves go from the archive back to the desktop;
+// its first line says so with "undo":true.
+QByteArray run(const TidyResult& run, bool undo = false);
 // Appends the line of one move to `out`.
 void appendMove(QByteArray& out, const QString& from, const QString& to);
 
 struct Read {
     std::optional<TidyResult> run; // date, folder, root and automatic; no moves
+    bool undo = false;             // the journal of an undo
     QList<Move> moves;             // in journal order
     bool whole = true;             // false when a line other than a cut-off last one was unreadable
 };

@@ -1,3 +1,4 @@
+#include "FileName.h"
 #include "JournalLines.h"
 #include "NoReplaceRename.h"
 #include "Paths.h"
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,19 +38,17 @@ struct Journal {
 };
 
 // Never blocks: a pipe or a device put in the journal's place is not read.
-Journal readJournal(const QString& path) {
+Journal readJournal(int fd) {
     Journal journal;
-    const UniqueFd fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    journal.present = fd.valid() || errno != ENOENT;
+    journal.present = true;
     struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return journal;
     journal.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC);
     journal.text.resize(qMin<qint64>(st.st_size, largestJournal));
     qsizetype got = 0;
     while (got < journal.text.size()) {
-        const ssize_t n = ::read(fd.get(), journal.text.data() + got, size_t(journal.text.size() - got));
+        const ssize_t n = ::read(fd, journal.text.data() + got, size_t(journal.text.size() - got));
         if (n == 0)
             break;
         if (n < 0 && errno == EINTR)
@@ -61,36 +62,24 @@ Journal readJournal(const QString& path) {
     return journal;
 }
 
-void keepAside(const QString& path, Recovery& report) {
+const QString partlyRead = QStringLiteral("could not be read whole; what could be read was recovered");
+const QString notRead = QStringLiteral("could not be read whole; nothing in it was acted on");
+
+// Renames the journal out of the way of the next run, with one line that says why.
+void keepAside(const QString& path, Recovery& report, const QString& why) {
     const QString aside = path + QStringLiteral(".corrupt-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QByteArray from = QFile::encodeName(path);
-    const QByteArray to = QFile::encodeName(aside);
+    const QByteArray from = FileName::encode(path);
+    const QByteArray to = FileName::encode(aside);
     if (const int error = NoReplaceRename::rename(AT_FDCWD, from.constData(), AT_FDCWD, to.constData())) {
-        qWarning().noquote()
-            << QStringLiteral("Sorvanel: the tidy journal %1 could not be read whole, nor kept aside: %2")
-                   .arg(path, Paths::describeError(error));
+        qWarning().noquote() << QStringLiteral(
+                                    "Sorvanel: the tidy journal %1 %2, and could not be kept aside: %3")
+                                    .arg(FileName::forDisplay(path), why, Paths::describeError(error));
         return;
     }
     report.keptAside = aside;
-    qWarning().noquote() << QStringLiteral(
-                                "Sorvanel: the tidy journal could not be read whole; what could be read "
-                                "was recovered, the journal is kept as %1")
-                                .arg(aside);
-}
-
-// The deepest folder holding every destination, for a journal that lost its first line.
-QString commonFolder(const QList<Move>& moves) {
-    QStringList common = Paths::parentOf(moves.first().to).split(QLatin1Char('/'));
-    for (const Move& move : moves) {
-        const QStringList parts = Paths::parentOf(move.to).split(QLatin1Char('/'));
-        qsizetype same = 0;
-        while (same < common.size() && same < parts.size() && common.at(same) == parts.at(same))
-            ++same;
-        common.resize(same);
-    }
-    const QString folder = common.join(QLatin1Char('/'));
-    return folder.isEmpty() ? QStringLiteral("/") : folder;
+    qWarning().noquote() << QStringLiteral("Sorvanel: the tidy journal %1, the journal is kept as %2")
+                                .arg(why, FileName::forDisplay(aside));
 }
 
 struct Place {
@@ -99,7 +88,7 @@ struct Place {
     struct stat st {};
 
     explicit Place(const QString& location)
-        : path(QFile::encodeName(location)) {
+        : path(FileName::encode(location)) {
         present = ::lstat(path.constData(), &st) == 0;
     }
 };
@@ -107,12 +96,12 @@ struct Place {
 // The move went across file systems and stopped after the copy was complete: the original
 // goes when the copy holds all of it, else both stay.
 bool settleCopy(const Move& move, Recovery& report) {
-    const UniqueFd fromDir(::open(QFile::encodeName(Paths::parentOf(move.from)).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd fromDir(
+        ::open(FileName::encode(Paths::parentOf(move.from)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const UniqueFd toDir(
-        ::open(QFile::encodeName(Paths::parentOf(move.to)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const QByteArray fromName = QFile::encodeName(Paths::lastComponent(move.from));
-    const QByteArray toName = QFile::encodeName(Paths::lastComponent(move.to));
+        ::open(FileName::encode(Paths::parentOf(move.to)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray fromName = FileName::encode(Paths::lastComponent(move.from));
+    const QByteArray toName = FileName::encode(Paths::lastComponent(move.to));
     CopyRecord record;
     ++report.copiesKept;
     if (!fromDir.valid() || !toDir.valid() ||
@@ -159,7 +148,7 @@ bool settle(const Move& move, Recovery& report) {
 }
 
 void removePartials(const QString& folder, Recovery& report) {
-    const UniqueFd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd dir(::open(FileName::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QList<QByteArray> names;
     if (!dir.valid() || TreeCopy::entryNames(dir.get(), names) != 0)
         return;
@@ -182,24 +171,42 @@ QStringList deepestFirst(const QSet<QString>& folders) {
 
 namespace TidyJournal {
 
-Recovery recover(const QString& path) {
+Recovery recover(const QString& path, const QString& tidied) {
     Recovery report;
-    const Journal journal = readJournal(path);
-    if (!journal.present)
+    auto fd = std::make_shared<UniqueFd>(
+        ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd->valid()) {
+        if (errno != ENOENT)
+            keepAside(path, report, notRead); // a link or something else unreadable in its place
         return report;
-    const JournalLines::Read read = JournalLines::read(journal.text);
-    if (!journal.readable || !read.whole)
-        keepAside(path, report);
-    if (!read.run && read.moves.isEmpty())
-        return report;
-
-    TidyResult result;
-    if (read.run) {
-        result = *read.run;
-    } else {
-        result.date = journal.modified;
-        result.folder = commonFolder(read.moves);
     }
+    // A journal that a run holds is that run's, alive in this process or another.
+    if (::flock(fd->get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        report.busy = true;
+        return report;
+    }
+    report.lock = fd;
+    const Journal journal = readJournal(fd->get());
+    const JournalLines::Read read = JournalLines::read(journal.text);
+    if (!read.run) {
+        // Nothing says where its run went, so nothing in it can be checked: untouched.
+        // An empty journal, or one cut inside its first line, held no move yet.
+        if (!read.whole || !journal.readable)
+            keepAside(path, report, notRead);
+        return report;
+    }
+    TidyResult result = *read.run;
+    result.moves = read.moves;
+    const Tidier::Direction direction = read.undo ? Tidier::Direction::undo : Tidier::Direction::tidy;
+    if (!Tidier::isSound(result, tidied, direction)) {
+        keepAside(
+            path, report,
+            QStringLiteral("names places outside the desktop and its archive; nothing in it was acted on"));
+        return report;
+    }
+    if (!journal.readable || !read.whole)
+        keepAside(path, report, partlyRead);
+    result.moves.clear();
 
     QSet<QString> destinations;
     QSet<QString> unused;
@@ -214,12 +221,17 @@ Recovery recover(const QString& path) {
     }
     for (const QString& folder : std::as_const(destinations))
         removePartials(folder, report);
+    if (read.undo) {
+        // The items went back to the desktop; the folders they left are the undo's to clear.
+        report.undone = result.moves;
+        return report;
+    }
     // The folders made for moves that never happened; those of done moves go with the undo.
     for (const QString& folder : deepestFirst(unused))
         Tidier::removeIfEmpty(folder);
     // With nothing moved there is nothing to undo, so the climb of an undo is done here:
     // the dated, month and year folders when empty, never the archive root.
-    if (read.run && result.moves.isEmpty())
+    if (result.moves.isEmpty())
         Tidier::undo(TidyResult{result.date, result.folder, result.root, {}, {}, result.automatic});
 
     report.result = result;

@@ -1,7 +1,9 @@
+#include "FileName.h"
 #include "JournalLines.h"
 #include "JournalSyncer.h"
 #include "Paths.h"
 #include "TidyJournal.h"
+#include "UniqueFd.h"
 
 #include <QDebug>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TidyJournal {
@@ -22,19 +26,22 @@ QString defaultPath() {
 }
 
 bool remove(const QString& path) {
-    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+    return ::unlink(FileName::encode(path).constData()) == 0 || errno == ENOENT;
 }
 
-Writer::Writer(const QString& path, const TidyResult& run)
+Writer::Writer(const QString& path, const TidyResult& run, bool undo)
     : m_path(path) {
     if (m_path.isEmpty())
         return;
-    m_header = JournalLines::run(run);
+    m_header = JournalLines::run(run, undo);
     m_pending.reserve(16 * 1024);
 }
 
 Writer::~Writer() {
     finish();
+    if (m_fd >= 0) // claimed, nothing written
+        ::close(m_fd);
+    unlock();
 }
 
 void Writer::add(const QString& from, const QString& to) {
@@ -43,8 +50,76 @@ void Writer::add(const QString& from, const QString& to) {
     ++m_unsynced;
 }
 
+bool Writer::claim() {
+    if (m_path.isEmpty() || m_failed)
+        return true;
+    QString error;
+    if (!Paths::makeFolders(Paths::parentOf(m_path), &error)) {
+        qWarning().noquote()
+            << QStringLiteral("Sorvanel: could not keep the tidy journal %1: %2").arg(m_path, error);
+        m_failed = true;
+        return true;
+    }
+    if (!lockFile())
+        return false;
+    // What an earlier run left and nobody recovered is replaced, as it always was: the
+    // model recovers the journal when it starts, before any run.
+    if (!m_failed && ::ftruncate(m_fd, 0) != 0)
+        fail(errno);
+    return true;
+}
+
+// Opens the journal and locks it. The lock is held through a descriptor of its own, so
+// that it can be let go as soon as the run ends, while the last flush still goes on. A
+// journal that recovery removed while this waited for its lock is no longer at the
+// path: the file at the path is opened again.
+bool Writer::lockFile() {
+    const QByteArray path = FileName::encode(m_path);
+    const auto same = [](int fd, const struct stat& other) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && st.st_dev == other.st_dev && st.st_ino == other.st_ino;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        UniqueFd lock(::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!lock.valid()) {
+            fail(errno);
+            return true;
+        }
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) {
+                fail(errno);
+                return true;
+            }
+            if (waited.elapsed() >= claimWaitMs) {
+                qWarning().noquote()
+                    << QStringLiteral("Sorvanel: the tidy journal %1 is held by another tidy").arg(m_path);
+                return false;
+            }
+            ::usleep(20 * 1000);
+            continue;
+        }
+        struct stat atPath {};
+        if (::lstat(path.constData(), &atPath) != 0 || !same(lock.get(), atPath))
+            continue;
+        UniqueFd file(::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.valid() || !same(file.get(), atPath))
+            continue;
+        m_lockFd = lock.release();
+        m_fd = file.release();
+        return true;
+    }
+}
+
+void Writer::unlock() {
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+}
+
 void Writer::commit() {
-    if (m_path.isEmpty() || m_failed || m_pending.isEmpty() || (m_fd < 0 && !open()))
+    if (m_path.isEmpty() || m_failed || m_pending.isEmpty() || (!m_syncer && !open()))
         return;
     // A process killed after this call has these entries in the file, whatever happens
     // to their moves.
@@ -62,6 +137,8 @@ void Writer::finish() {
     commit();
     if (!m_syncer)
         return;
+    // Everything is in the file: a recovery from here on finds the run's whole journal.
+    unlock();
     // The last flush goes on beside whatever follows the run: the model keeps the
     // journal until the result is stored, and a killed process loses nothing written.
     m_syncer->finish();
@@ -71,20 +148,11 @@ void Writer::finish() {
 }
 
 bool Writer::open() {
-    QString error;
-    if (!Paths::makeFolders(Paths::parentOf(m_path), &error)) {
-        qWarning().noquote()
-            << QStringLiteral("Sorvanel: could not keep the tidy journal %1: %2").arg(m_path, error);
-        m_failed = true;
+    if (m_fd < 0 && !claim())
+        return false; // only when used without claim(): that run then keeps no journal
+    if (m_fd < 0)
         return false;
-    }
-    m_fd = ::open(QFile::encodeName(m_path).constData(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        fail(errno);
-        return false;
-    }
-    m_syncer = JournalSyncer::start(m_fd, QFile::encodeName(Paths::parentOf(m_path)));
+    m_syncer = JournalSyncer::start(m_fd, FileName::encode(Paths::parentOf(m_path)));
     if (!hand(m_header))
         return false;
     // The journal on disk from its first entry on, whatever else the disk is doing.

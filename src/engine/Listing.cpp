@@ -1,4 +1,5 @@
 #include "Directory.h"
+#include "FileName.h"
 #include "ItemInfo.h"
 #include "NameOrder.h"
 #include "Paths.h"
@@ -14,15 +15,25 @@
 namespace {
 
 // The name of the entry of `source` that is the archive or holds it somewhere inside,
-// or an empty string when the archive lies elsewhere. Both paths are standardised ("."
-// and ".." resolved); symbolic links are not resolved.
-QString archiveEntry(const QString& source, const QString& archiveRoot) {
-    const QString folder = QDir::cleanPath(source);
-    const QString archive = QDir::cleanPath(archiveRoot);
+// or an empty string when the archive lies elsewhere.
+QString archiveEntry(const QString& folder, const QString& archive) {
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     if (!archive.startsWith(prefix) || archive.size() == prefix.size())
         return {};
     return archive.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
+}
+
+// The entries that are the archive or hold it: by the standardised paths ("." and ".."
+// resolved) and again with symbolic links resolved, so that a desktop reached through a
+// link still never lists the archive.
+QStringList archiveEntries(const QString& source, const QString& archiveRoot) {
+    QStringList names;
+    for (const QString& name : {archiveEntry(QDir::cleanPath(source), QDir::cleanPath(archiveRoot)),
+                                archiveEntry(Paths::resolved(source), Paths::resolved(archiveRoot))}) {
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
 }
 
 QString trimmedBlanks(const QString& text) {
@@ -83,7 +94,7 @@ std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, Rules 
     if (readable)
         *readable = folder.isOpen();
     const QSet<QString> keep = keepSet(options.keep);
-    const QString archive = archiveEntry(options.source, options.archiveRoot);
+    const QStringList archive = archiveEntries(options.source, options.archiveRoot);
     const FileTime cutoff = cutoffFor(now, std::max(options.minAgeDays, 0));
     // The entry's properties are read only when a rule asks for them.
     const bool readsProperties = rules == Rules::apply && (options.leaveFolders || options.minAgeDays > 0);
@@ -92,10 +103,12 @@ std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, Rules 
     folder.forEachEntry([&](const char* raw, EntryType type) {
         if (raw[0] == '.')
             return;
-        const QString name = QFile::decodeName(raw);
-        if (name.endsWith(QLatin1String(".localized")) || name == archive)
+        const QString name = FileName::decode(raw);
+        if (name.endsWith(QLatin1String(".localized")) || archive.contains(name))
             return;
-        bool moves = rules == Rules::apply && (keep.isEmpty() || !keep.contains(keepKey(name)));
+        // Names are matched and ordered as the user sees them; the exact name is what moves.
+        const QString shown = FileName::forDisplay(name);
+        bool moves = rules == Rules::apply && (keep.isEmpty() || !keep.contains(keepKey(shown)));
         if (moves && readsProperties) {
             const ItemInfo info = ItemInfo::read(folder.fd(), raw);
             if (options.leaveFolders && info.isDirectory && !info.isPackage)
@@ -104,7 +117,7 @@ std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, Rules 
             if (options.minAgeDays > 0 && date && *date > cutoff)
                 moves = false;
         }
-        entries.push_back({NameOrder::sortKey(name), name, moves, type});
+        entries.push_back({NameOrder::sortKey(shown), name, moves, type});
     });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
@@ -133,7 +146,7 @@ QStringList names(const std::vector<Entry>& entries) {
     QStringList result;
     result.reserve(qsizetype(entries.size()));
     for (const Entry& entry : entries)
-        result.append(entry.name);
+        result.append(FileName::forDisplay(entry.name));
     return result;
 }
 

@@ -1,9 +1,15 @@
+#include "FileName.h"
 #include "Tidier.h"
 
+#include "Paths.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <atomic>
 
 #include <dirent.h>
 
@@ -11,28 +17,34 @@ namespace {
 
 std::optional<QString> g_desktopOverride;
 
-// True when `folder` is the home folder, a folder above it, or "/": the way the user's
-// folder settings switch a standard folder off.
+// True when `folder` is the home folder, a folder above it, or "/", as written or once
+// symbolic links are resolved: the way the user's folder settings switch a standard
+// folder off, and what a tidy must never sweep.
 bool coversHome(const QString& folder) {
-    const auto covers = [](const QString& candidate, const QString& home) {
-        return candidate == home || candidate == QLatin1String("/") ||
-               home.startsWith(candidate + QLatin1Char('/'));
-    };
     const QString home = QDir::cleanPath(QDir::homePath());
-    const QString cleaned = QDir::cleanPath(folder);
-    if (covers(cleaned, home))
+    if (Paths::isAtOrBelow(home, QDir::cleanPath(folder)))
         return true;
-    // Also through symbolic links (a Desktop that links back to home).
-    const QString realHome = QFileInfo(home).canonicalFilePath();
-    const QString realFolder = QFileInfo(cleaned).canonicalFilePath();
-    return !realHome.isEmpty() && !realFolder.isEmpty() && covers(realFolder, realHome);
+    const QString realHome = Paths::resolved(home);
+    const QString realFolder = Paths::resolved(folder);
+    return !realHome.isEmpty() && !realFolder.isEmpty() && Paths::isAtOrBelow(realHome, realFolder);
 }
 
-QString standardFolder(QStandardPaths::StandardLocation location, const QString& fallbackName) {
+// The reported folder, else the fallback inside home; none (empty) when that too is the
+// home folder or above it, however it gets there.
+QString standardFolder(QStandardPaths::StandardLocation location, const QString& fallbackName,
+                       std::atomic<bool>& warned) {
     const QString reported = QStandardPaths::writableLocation(location);
-    if (reported.isEmpty() || QDir::isRelativePath(reported) || coversHome(reported))
-        return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + fallbackName);
-    return QDir::cleanPath(reported);
+    if (!reported.isEmpty() && QDir::isAbsolutePath(reported) && !coversHome(reported))
+        return QDir::cleanPath(reported);
+    const QString fallback = QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + fallbackName);
+    if (coversHome(fallback)) {
+        if (!warned.exchange(true))
+            qWarning().noquote() << QStringLiteral(
+                                        "Sorvanel: %1 leads to the home folder or above it; it is not used")
+                                        .arg(fallback);
+        return {};
+    }
+    return fallback;
 }
 
 } // namespace
@@ -50,19 +62,35 @@ std::optional<QString> desktopOverride() {
 QString desktop() {
     if (g_desktopOverride)
         return *g_desktopOverride;
-    return standardFolder(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"));
+    static std::atomic<bool> warned{false};
+    return standardFolder(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"), warned);
 }
 
 QString documents() {
-    return standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
+    static std::atomic<bool> warned{false};
+    return standardFolder(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"), warned);
 }
 
 QString defaultArchive() {
-    return documents() + QStringLiteral("/Desktop");
+    const QString folder = documents();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Desktop");
+}
+
+QString archiveProblem(const QString& source, const QString& archiveRoot) {
+    if (!QDir::isAbsolutePath(archiveRoot))
+        return QStringLiteral("no archive folder is set");
+    // An archive that is the desktop, or holds it, would take the desktop into itself.
+    const QString desktop = Paths::resolved(source);
+    const QString archive = Paths::resolved(archiveRoot);
+    if (Paths::isAtOrBelow(QDir::cleanPath(source), QDir::cleanPath(archiveRoot)) ||
+        (!desktop.isEmpty() && Paths::isAtOrBelow(desktop, archive)))
+        return QStringLiteral("the archive folder %1 is the desktop or a folder above it")
+            .arg(FileName::forDisplay(archiveRoot));
+    return {};
 }
 
 bool canRead(const QString& folder) {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(FileName::encode(folder).constData());
     if (!dir)
         return false;
     ::closedir(dir);

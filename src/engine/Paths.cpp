@@ -1,8 +1,11 @@
 #include "Paths.h"
+#include "FileName.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -29,9 +32,36 @@ QString lastComponent(const QString& path) {
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+QString resolved(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/')))
+        return {};
+    QString existing = QDir::cleanPath(path);
+    QStringList missing;
+    for (;;) {
+        char* real = ::realpath(FileName::encode(existing).constData(), nullptr);
+        if (real) {
+            QString result = FileName::decode(real);
+            std::free(real);
+            for (auto part = missing.crbegin(); part != missing.crend(); ++part)
+                result = join(result, *part);
+            return result;
+        }
+        if (existing == QLatin1String("/"))
+            return QDir::cleanPath(path);
+        missing.append(lastComponent(existing));
+        existing = parentOf(existing);
+    }
+}
+
+bool isAtOrBelow(const QString& path, const QString& folder) {
+    if (path == folder || folder == QLatin1String("/"))
+        return true;
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
 bool exists(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(FileName::encode(path).constData(), &st) == 0;
 }
 
 QString describeError(int error) {
@@ -54,7 +84,7 @@ int makeOne(const QByteArray& path) {
 } // namespace
 
 bool makeFolders(const QString& path, QString* error) {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileName::encode(path);
     int result = makeOne(encoded);
     if (result == ENOENT) {
         // Create the missing folders from the top down.

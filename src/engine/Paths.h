@@ -9,6 +9,13 @@ QString join(const QString& folder, const QString& name);
 QString parentOf(const QString& path);
 QString lastComponent(const QString& path);
 
+// The absolute path with "." and ".." and every symbolic link resolved, as far as the
+// folders exist; the missing rest is appended as written. Empty for a relative path.
+QString resolved(const QString& path);
+
+// True when `path` is `folder` or lies inside it (both standardised or both resolved).
+bool isAtOrBelow(const QString& path, const QString& folder);
+
 // True when anything, also a dangling symbolic link, is at `path`.
 bool exists(const QString& path);
 

@@ -1,3 +1,4 @@
+#include "FileName.h"
 #include "Paths.h"
 #include "SafeMove.h"
 #include "Tidier.h"
@@ -6,9 +7,13 @@
 #include <QDebug>
 #include <QHash>
 #include <QSet>
+#include <QTextBoundaryFinder>
 
 #include <cerrno>
 #include <vector>
+
+#include <climits>
+#include <unistd.h>
 
 namespace {
 
@@ -32,7 +37,33 @@ struct Step {
 void recordFailure(TidyResult& result, const QString& itemPath, const QString& reason) {
     const QString name = Paths::lastComponent(itemPath);
     result.failures.append(name);
-    qWarning().noquote() << QStringLiteral("Sorvanel: could not move %1: %2").arg(name, reason);
+    qWarning().noquote()
+        << QStringLiteral("Sorvanel: could not move %1: %2").arg(FileName::forDisplay(name), reason);
+}
+
+// The longest name the folder's file system takes, in bytes.
+qsizetype nameLimit(const QString& folder) {
+    const long limit = ::pathconf(FileName::encode(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : NAME_MAX;
+}
+
+// "base N.ext", with the base cut short, a whole character at a time, until the name
+// fits in `limit` bytes. Should the extension leave no room, the name is all base.
+QString numberedName(const QString& base, const QString& extension, qint64 n, qsizetype limit) {
+    const QString number = QLatin1Char(' ') + QString::number(n);
+    const auto fits = [&](const QString& name) { return FileName::encode(name).size() <= limit; };
+    if (fits(base + number + extension))
+        return base + number + extension;
+    const bool keepsExtension = fits(number + extension);
+    const QString stem = keepsExtension ? base : base + extension;
+    const QString tail = keepsExtension ? number + extension : number;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = stem.size();
+    while (end > 0 && !fits(stem.left(end) + tail)) {
+        characters.setPosition(end);
+        end = qMax<qsizetype>(characters.toPreviousBoundary(), 0);
+    }
+    return stem.left(end) + tail;
 }
 
 // uniqueURL, with the names in `planned` counting as taken.
@@ -46,9 +77,9 @@ QString uniqueAmong(const QString& location, const QSet<QString>& planned) {
     const bool hasExtension = dot > 0;
     const QString base = hasExtension ? name.left(dot) : name;
     const QString extension = hasExtension ? name.mid(dot) : QString();
+    const qsizetype limit = nameLimit(folder);
     for (qint64 n = 2;; ++n) {
-        const QString candidate =
-            Paths::join(folder, base + QLatin1Char(' ') + QString::number(n) + extension);
+        const QString candidate = Paths::join(folder, numberedName(base, extension, n, limit));
         if (!taken(candidate))
             return candidate;
     }
@@ -64,9 +95,20 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
     result.root = options.archiveRoot;
     result.folder = Paths::join(options.archiveRoot, path(now, options.grouping));
     result.automatic = automatic;
-    TidyJournal::Writer log(journal, result);
-
     const QList<Candidate> items = candidateEntries(options, now);
+    // Reported as an archive that cannot be made is: every item fails, nothing moves.
+    if (const QString problem = archiveProblem(options.source, options.archiveRoot); !problem.isEmpty()) {
+        for (const Candidate& item : items)
+            recordFailure(result, item.path, problem);
+        return result;
+    }
+    TidyJournal::Writer log(journal, result);
+    if (!items.isEmpty() && !log.claim()) {
+        for (const Candidate& item : items)
+            recordFailure(result, item.path, QStringLiteral("another tidy is under way"));
+        return result;
+    }
+
     // A destination folder that did not exist when the run first planned into it holds
     // only what this run puts there, and the desktop's names are unique: no name there
     // needs testing. (Should something else appear there meanwhile, the move still

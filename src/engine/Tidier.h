@@ -23,15 +23,23 @@ void setDesktopOverride(const QString& folder);
 std::optional<QString> desktopOverride();
 
 // The folder treated as the desktop: the override, else the user's desktop folder,
-// else ~/Desktop. A desktop folder that the user's folder settings switched off (the
-// home folder, a folder above it, or "/") counts as none: a tidy never sweeps home.
+// else ~/Desktop. A folder that is, or resolves through symbolic links to, the home
+// folder, a folder above it or "/" is passed over (the user's folder settings switch a
+// folder off that way); when the fallback is such a folder too there is no desktop and
+// this is empty: a tidy never sweeps home.
 QString desktop();
 
-// The documents folder, by the same rule as the desktop (else ~/Documents).
+// The documents folder, by the same rule as the desktop (else ~/Documents, else none).
 QString documents();
 
-// The default archive root: the documents folder (same rule, else ~/Documents) + "/Desktop".
+// The default archive root: the documents folder + "/Desktop"; empty when there is no
+// documents folder.
 QString defaultArchive();
+
+// Why the archive root cannot take a tidy of `source`, or empty when it can: it must be
+// an absolute path, and neither it nor the folder its links lead to may be the desktop
+// or a folder above it.
+QString archiveProblem(const QString& source, const QString& archiveRoot);
 
 // True when the entries of `folder` can be listed.
 bool canRead(const QString& folder);
@@ -97,8 +105,22 @@ struct UndoCounts {
 };
 
 // Puts the items of `result` back, newest first, never replacing anything, then removes
-// the archive folders left empty, never the archive root and never outside it.
-UndoCounts undo(const TidyResult& result);
+// the archive folders left empty: only inside the root, never the root itself; a result
+// without a root clears only the folders that held its items. Across file systems, with
+// a `journal` path, each move is written there before it is made (as a run does), so
+// that an undo cut short is recovered too.
+UndoCounts undo(const TidyResult& result, const QString& journal = QString());
+
+// Which way a record's moves go: a tidy's from the desktop into the archive, an undo's
+// back (as its journal records them).
+enum class Direction { tidy, undo };
+
+// True when `result` keeps to what a run writes, so that acting on it cannot reach
+// beyond the desktop and the archive: the folder inside the root (when there is one),
+// every archived path inside the folder (directly or one kind folder deeper), and every
+// desktop path an item directly inside `tidied`. Stored and journalled records are read
+// back through this.
+bool isSound(const TidyResult& result, const QString& tidied, Direction direction = Direction::tidy);
 
 // Removes the folder when it holds nothing but ".DS_Store" entries. Never recursive.
 void removeIfEmpty(const QString& path);

@@ -33,8 +33,7 @@ AppModel::AppModel(ModelServices& services, QObject* parent)
     if (!store.contains(QStringLiteral("autoBaseline")))
         store.set(QStringLiteral("autoBaseline"), m_clock.now());
     InterruptedTidy::adopt(store, m_services.journalPath);
-    if (const std::optional<QByteArray> stored = store.data(QStringLiteral("lastResult")))
-        m_lastResult = TidyResultJson::decode(*stored);
+    m_lastResult = InterruptedTidy::storedResult(store);
 }
 
 AppModel::~AppModel() = default;
@@ -126,7 +125,7 @@ SORVANEL_SETTING(setAppearance, m_appearance, "appearance")
 #undef SORVANEL_SETTING
 
 void AppModel::setArchivePath(const QString& value) {
-    assign(m_archivePath, value);
+    assign(m_archivePath, ModelSettings::archiveFolder(value));
     writeThrough("archivePath");
 }
 

@@ -107,9 +107,9 @@ void AppModel::undoLastTidy() {
     // An undo while a run fills the same folders would empty and climb them under it.
     if (!m_lastResult || m_tidying)
         return;
-    const Tidier::UndoCounts counts = Tidier::undo(*m_lastResult);
+    const Tidier::UndoCounts counts = Tidier::undo(*m_lastResult, m_services.journalPath);
     assign(m_lastResult, std::nullopt);
-    m_services.store->remove(QStringLiteral("lastResult"));
+    InterruptedTidy::finished(m_services.journalPath, m_services.store->remove(QStringLiteral("lastResult")));
     showToast(QStringLiteral("Tidy undone"),
               countedItems(counts.restored) + QStringLiteral(" back on the desktop"),
               QStringLiteral("arrow.uturn.backward"));

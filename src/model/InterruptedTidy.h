@@ -1,6 +1,10 @@
 #pragma once
 
+#include "TidyResult.h"
+
 #include <QString>
+
+#include <optional>
 
 class PreferencesStore;
 
@@ -15,8 +19,13 @@ namespace InterruptedTidy {
 // next start.
 void adopt(PreferencesStore& store, const QString& journal);
 
-// After a run: the journal goes once the run's result is stored (`stored`), or when the
-// run moved nothing.
+// After a run or an undo: the journal goes once the run's result is stored (`stored`),
+// or when the run moved nothing.
 void finished(const QString& journal, bool stored);
+
+// The stored last tidy, when it can be read and keeps to what a run writes (every item
+// from the desktop into the dated folder inside the archive root); none otherwise, as
+// with a record that cannot be read.
+std::optional<TidyResult> storedResult(const PreferencesStore& store);
 
 } // namespace InterruptedTidy

@@ -3,7 +3,22 @@
 #include "PreferencesStore.h"
 #include "Tidier.h"
 
+#include <QDebug>
+#include <QDir>
+
 #include <cstring>
+
+QString ModelSettings::archiveFolder(const std::optional<QString>& stored) {
+    if (!stored)
+        return Tidier::defaultArchive();
+    if (!QDir::isAbsolutePath(*stored)) {
+        qWarning().noquote() << QStringLiteral("Sorvanel: the archive folder \"%1\" is not a full path; "
+                                               "the default archive is used")
+                                    .arg(*stored);
+        return Tidier::defaultArchive();
+    }
+    return *stored;
+}
 
 // The rows are lambdas inside a member function, so they may set the model's fields
 // directly: loading must not run the write-through.
@@ -34,9 +49,7 @@ std::span<const ModelSettings::Setting> ModelSettings::table() {
          [](const M& m, PreferencesStore& d, const QString& k) { d.set(k, int(m.m_clickAction)); },
          SideEffect::none},
         {"archivePath", [] { return QVariant(Tidier::defaultArchive()); },
-         [](M& m, D& d, const QString& k) {
-             m.m_archivePath = d.string(k).value_or(Tidier::defaultArchive());
-         },
+         [](M& m, D& d, const QString& k) { m.m_archivePath = ModelSettings::archiveFolder(d.string(k)); },
          [](const M& m, PreferencesStore& d, const QString& k) { d.set(k, m.m_archivePath); },
          SideEffect::refreshDesktop},
         {"sortByKind", [] { return QVariant(false); },

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include <optional>
 #include <span>
 
 class AppModel;
@@ -28,4 +29,9 @@ public:
     };
 
     static std::span<const Setting> table();
+
+    // The archive folder for a stored value: the default archive when there is none, or
+    // when it is empty or relative (which would put the archive wherever the program was
+    // started from, and make records that undo cannot follow); logged then.
+    static QString archiveFolder(const std::optional<QString>& stored);
 };

@@ -1,9 +1,19 @@
+#include "FileName.h"
+#include "Paths.h"
 #include "TestSupport.h"
 #include "Tidier.h"
+#include "TidyJournal.h"
+#include "TidyResultJson.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::exists;
 using TestSupport::readFile;
@@ -48,7 +58,11 @@ private Q_SLOTS:
         m_archive = m_dir->path() + QStringLiteral("/Archive");
         QVERIFY(QDir().mkpath(m_desktop));
     }
-    void cleanup() { delete m_dir; }
+    void cleanup() {
+        // QDir cannot remove names that are not UTF-8.
+        std::filesystem::remove_all(QFile::encodeName(m_dir->path()).toStdString());
+        delete m_dir;
+    }
 
     void runMovesInNameOrderIntoKindFolders() {
         for (const char* name : {"photo.jpg", "notes.txt", "b.txt"})
@@ -213,20 +227,46 @@ private Q_SLOTS:
         Tidier::removeIfEmpty(m_dir->path() + QStringLiteral("/missing")); // nothing to do, no failure
     }
 
-    void climbStopsAtTheRootAndNeverLeavesIt() {
-        // A hand-edited record whose folder lies outside its root: only the folders that
-        // held the moves are cleaned, nothing above them.
-        const QString outside = m_dir->path() + QStringLiteral("/Elsewhere/2026/202612-Dec/day");
-        writeFile(outside + QStringLiteral("/a.txt"));
+    // Undo removes empty folders only inside the record's root, never the root; a record
+    // without a root (an older one) clears only the folders that held its items.
+    void undoClearsOnlyInsideTheRoot_data() {
+        QTest::addColumn<QString>("folder"); // "$A" the archive root, "$E" a folder elsewhere
+        QTest::addColumn<bool>("withRoot");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("remaining"); // empty folders still there afterwards
+        QTest::newRow("inside the root")
+            << QStringLiteral("$A/2026/202612-Dec/day") << true << QStringList{QStringLiteral("$A/2026")}
+            << QStringList{QStringLiteral("$A")};
+        QTest::newRow("folder outside the root")
+            << QStringLiteral("$E/2026/202612-Dec/day") << true << QStringList{}
+            << QStringList{QStringLiteral("$E/2026/202612-Dec/day/Documents")};
+        QTest::newRow("no root, month grouping")
+            << QStringLiteral("$A/2026/202612-Dec") << false
+            << QStringList{QStringLiteral("$A/2026/202612-Dec")} << QStringList{QStringLiteral("$A/2026")};
+    }
+    void undoClearsOnlyInsideTheRoot() {
+        QFETCH(QString, folder);
+        QFETCH(bool, withRoot);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, remaining);
+        const auto place = [&](QString path) {
+            return path.replace(QStringLiteral("$A"), m_archive)
+                .replace(QStringLiteral("$E"), m_dir->path() + QStringLiteral("/Elsewhere"));
+        };
         TidyResult result;
         result.date = december3();
-        result.folder = outside;
-        result.root = m_archive;
-        result.moves = {{m_desktop + QStringLiteral("/a.txt"), outside + QStringLiteral("/a.txt")}};
+        result.folder = place(folder);
+        if (withRoot)
+            result.root = m_archive;
+        result.moves = {
+            {m_desktop + QStringLiteral("/a.txt"), result.folder + QStringLiteral("/Documents/a.txt")}};
+        writeFile(result.moves.first().to);
         QCOMPARE(Tidier::undo(result), (Tidier::UndoCounts{1, 0}));
-        QVERIFY(!exists(outside));
-        QVERIFY2(exists(m_dir->path() + QStringLiteral("/Elsewhere/2026/202612-Dec")),
-                 "no climbing outside the root");
+        QCOMPARE(readFile(m_desktop + QStringLiteral("/a.txt")), QByteArray("x"));
+        for (const QString& removed : gone)
+            QVERIFY2(!exists(place(removed)), qPrintable(place(removed)));
+        for (const QString& kept : remaining)
+            QVERIFY2(exists(place(kept)) && QDir(place(kept)).isEmpty(), qPrintable(place(kept)));
     }
 
     void archiveThatCannotBeCreatedFailsEveryItem() {
@@ -261,19 +301,114 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_desktop + QLatin1Char('/') + name), QByteArray("content"));
     }
 
-    void numberedNameTooLongIsARecordedFailure() {
-        const QString name = QString(251, QLatin1Char('n')) + QStringLiteral(".txt");
-        writeFile(m_desktop + QLatin1Char('/') + name, "new");
-        writeFile(dayFolder() + QLatin1Char('/') + name, "old");
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Sorvanel: could not move n+\\.txt: .+")));
-        const TidyResult result = Tidier::run(options(false), false, december3());
-        QCOMPARE(result.failures, QStringList{name});
-        QCOMPARE(readFile(m_desktop + QLatin1Char('/') + name), QByteArray("new"));
-        QCOMPARE(readFile(dayFolder() + QLatin1Char('/') + name), QByteArray("old"));
+    // Names are bytes: whatever a name holds, a tidy moves that item and no other, the
+    // record (stored and journalled) names it exactly, and undo brings it back under the
+    // same bytes. "dir:" makes a folder; `archived` names are already in the dated folder.
+    void namesKeepTheirBytes_data() {
+        QTest::addColumn<QList<QByteArray>>("names");
+        QTest::addColumn<QList<QByteArray>>("archived");
+        QTest::addColumn<bool>("acrossFileSystems");
+        const QByteArray long255 = QByteArray(251, 'n') + ".txt";
+        const QByteArray accents = QByteArray("\xc3\xa9").repeated(125) + ".txt"; // 254 bytes
+        const QByteArray raw255 = QByteArray(251, '\xff') + ".txt";
+        for (const bool across : {false, true}) {
+            const char* where = across ? " (across file systems)" : "";
+            QTest::addRow("Latin-1%s", where)
+                << QList<QByteArray>{"caf\xe9.txt"} << QList<QByteArray>{} << across;
+            QTest::addRow("invalid byte beside its look-alike%s", where)
+                << QList<QByteArray>{"\xfe", "dir:\xef\xbf\xbd"} << QList<QByteArray>{} << across;
+            QTest::addRow("precomposed and decomposed%s", where)
+                << QList<QByteArray>{"caf\xc3\xa9.txt", "cafe\xcc\x81.txt"} << QList<QByteArray>{} << across;
+            QTest::addRow("overlong and surrogate bytes%s", where)
+                << QList<QByteArray>{"\xc0\xaf.txt", "\xed\xa0\x80.txt", "\xf0\x9f\x98\x80\xdc.txt"}
+                << QList<QByteArray>{} << across;
+            QTest::addRow("255 bytes, already archived%s", where)
+                << QList<QByteArray>{long255} << QList<QByteArray>{long255} << across;
+            QTest::addRow("254 bytes of accents, already archived%s", where)
+                << QList<QByteArray>{accents} << QList<QByteArray>{accents} << across;
+            QTest::addRow("255 invalid bytes, already archived%s", where)
+                << QList<QByteArray>{raw255} << QList<QByteArray>{raw255, raw255.left(249) + " 2.txt"}
+                << across;
+        }
+    }
+    void namesKeepTheirBytes() {
+        QFETCH(QList<QByteArray>, names);
+        QFETCH(QList<QByteArray>, archived);
+        QFETCH(bool, acrossFileSystems);
+        QTemporaryDir shm(QStringLiteral("/dev/shm/sorvanel-names-XXXXXX"));
+        QVERIFY(shm.isValid());
+        const auto removeShm =
+            qScopeGuard([&] { std::filesystem::remove_all(QFile::encodeName(shm.path()).toStdString()); });
+        m_desktop = acrossFileSystems ? shm.path() : m_desktop;
+        const QByteArray desktop = QFile::encodeName(m_desktop);
+        const QByteArray dated = QFile::encodeName(dayFolder());
+        QVERIFY(QDir().mkpath(dayFolder()));
+        for (const QByteArray& name : archived)
+            QVERIFY(writeBytes(dated + '/' + name, "archived " + name));
+        QList<QByteArray> plain;
+        for (QByteArray name : names) {
+            const bool folder = name.startsWith("dir:");
+            name = folder ? name.mid(4) : name;
+            plain.append(name);
+            QVERIFY(folder ? ::mkdir((desktop + '/' + name).constData(), 0755) == 0 &&
+                                 writeBytes(desktop + '/' + name + "/inside", "folder " + name)
+                           : writeBytes(desktop + '/' + name, "item " + name));
+        }
+        const QString journal = m_dir->filePath(QStringLiteral("journal"));
+        const TidyResult result = Tidier::run(options(false), false, december3(), journal);
+        QCOMPARE(result.failures, QStringList());
+        QCOMPARE(result.moves.size(), names.size());
+        for (const Move& move : result.moves) {
+            const QByteArray to = FileName::encode(move.to);
+            QVERIFY2(Paths::lastComponent(move.to).size() > 0 &&
+                         FileName::encode(Paths::lastComponent(move.to)).size() <= 255,
+                     to.constData());
+            QVERIFY2(::access(to.constData(), F_OK) == 0, to.toHex().constData());
+        }
+        QCOMPARE(TidyResultJson::decode(TidyResultJson::encode(result)), std::optional<TidyResult>(result));
+        const TidyJournal::Recovery recovered = TidyJournal::recover(journal, m_desktop);
+        QVERIFY(recovered.result);
+        QCOMPARE(recovered.result->moves, result.moves);
+        QVERIFY(TidyJournal::remove(journal));
+        for (const QByteArray& name : archived)
+            QCOMPARE(readBytes(dated + '/' + name), "archived " + name);
+
+        const std::optional<TidyResult> stored = TidyResultJson::decode(TidyResultJson::encode(result));
+        QCOMPARE(Tidier::undo(*stored, journal), (Tidier::UndoCounts{int(names.size()), 0}));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const bool folder = names.at(i).startsWith("dir:");
+            QCOMPARE(readBytes(desktop + '/' + plain.at(i) + (folder ? "/inside" : "")),
+                     (folder ? "folder " : "item ") + plain.at(i));
+        }
+        for (const QByteArray& name : archived)
+            QCOMPARE(readBytes(dated + '/' + name), "archived " + name);
+    }
+
+    // The keep list and the order go by the name as shown, with each invalid byte as U+FFFD.
+    void listingShowsInvalidBytesAsReplacement() {
+        const QByteArray desktop = QFile::encodeName(m_desktop);
+        QVERIFY(writeBytes(desktop + "/caf\xe9.txt", "x") && writeBytes(desktop + "/b.txt", "x"));
+        TidyOptions kept = options(false);
+        kept.keep = QStringList{QStringLiteral("caf\ufffd.txt")};
+        QCOMPARE(Tidier::allItems(kept),
+                 (QStringList{QStringLiteral("b.txt"), QStringLiteral("caf\ufffd.txt")}));
+        QCOMPARE(Tidier::candidates(kept, december3()), QStringList{m_desktop + QStringLiteral("/b.txt")});
     }
 
 private:
+    static bool writeBytes(const QByteArray& path, const QByteArray& content) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool written =
+            fd >= 0 && ::write(fd, content.constData(), size_t(content.size())) == content.size();
+        return ::close(fd) == 0 && written;
+    }
+    static QByteArray readBytes(const QByteArray& path) {
+        QFile file;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return "missing";
+        return file.readAll();
+    }
     static QString lastComponent(const QString& path) {
         return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     }

@@ -7,11 +7,16 @@
 #include "Tidier.h"
 #include "TidyJournal.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +26,8 @@ using TestSupport::readFile;
 using TestSupport::writeFile;
 
 namespace {
+
+constexpr char childFlag[] = "--journalled-run";
 
 QDateTime december3() {
     return QDateTime(QDate(2026, 12, 3), QTime(10, 30, 15, 250), QTimeZone::systemTimeZone());
@@ -121,7 +128,7 @@ private Q_SLOTS:
         const TidyResult result = Tidier::run(options, true, december3(), m_journal);
         QCOMPARE(result.moves.size(), names.size());
 
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
         TidyResult expected = result;
         expected.failures.clear();
         QVERIFY(recovered.result);
@@ -142,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(options.source + QStringLiteral("/a.txt")));
         Tidier::run(options, false, december3());
         QVERIFY(!exists(m_journal));
-        QVERIFY(!TidyJournal::recover(m_journal).result);
+        QVERIFY(!TidyJournal::recover(m_journal, options.source).result);
     }
 
     // Moves are planned a few at a time; a name planned for an earlier item is taken
@@ -257,7 +264,7 @@ private Q_SLOTS:
         if (!done && acrossFileSystems)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: kept both ")));
 
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
         QVERIFY(recovered.result);
         QCOMPARE(recovered.result->moves, done ? QList<Move>{move} : QList<Move>{});
         QCOMPARE(recovered.notDone, done ? 0 : 1);
@@ -289,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(from));
         writeJournal(run, {{from, images + QStringLiteral("/photo.jpg")}});
 
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, m_shm->path());
         QCOMPARE(recovered.partialsRemoved, 2);
         QCOMPARE(entries(images), QStringList{QStringLiteral("earlier.jpg")});
         QVERIFY(exists(from));
@@ -312,7 +319,8 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
             QVERIFY(writeFile(m_journal, whole.left(cut)));
-            const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+            const TidyJournal::Recovery recovered =
+                TidyJournal::recover(m_journal, m_disk->filePath(QStringLiteral("Desktop")));
             // A move's line counts from its closing brace on, with or without its "\n".
             qsizetype expected = 0;
             for (qsizetype at = headerEnd; at < whole.size(); at = whole.indexOf('\n', at) + 1)
@@ -335,7 +343,7 @@ private Q_SLOTS:
         QTest::newRow("garbage between moves") << QByteArray("\x01\xff{not json\n") << 2 << 3;
         QTest::newRow("a move without its target") << QByteArray("{\"from\":\"/x\"}\n") << 1 << 3;
         QTest::newRow("zeros in place of a move") << QByteArray(40, '\0') + '\n' << 3 << 3;
-        QTest::newRow("the run unreadable") << QByteArray("{\"date\":\"yesterday\"}\n") << 0 << 4;
+        QTest::newRow("garbage in the last move") << QByteArray("{\"from\":12}\n") << 4 << 3;
         QTest::newRow("garbage at the end") << QByteArray("}}}\n") << 5 << 4;
     }
 
@@ -365,20 +373,177 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^Sorvanel: the tidy journal could not be read whole")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        const TidyJournal::Recovery recovered =
+            TidyJournal::recover(m_journal, m_disk->filePath(QStringLiteral("Desktop")));
         QVERIFY(recovered.result);
         QCOMPARE(recovered.result->moves.size(), counted);
         QVERIFY(!exists(m_journal));
         QVERIFY2(recovered.keptAside.startsWith(m_journal + QStringLiteral(".corrupt-")),
                  qPrintable(recovered.keptAside));
         QCOMPARE(readFile(recovered.keptAside), lines.join());
-        if (marker == 0) {
-            // The run is guessed from its moves: its dated folder, and no root to climb to.
-            QCOMPARE(recovered.result->folder, run.folder + QStringLiteral("/Documents"));
-            QVERIFY(!recovered.result->root);
-        } else {
-            QCOMPARE(recovered.result->folder, run.folder);
+        QCOMPARE(recovered.result->folder, run.folder);
+    }
+
+    // A journal is acted on only when it keeps to what a run writes. Each case puts a
+    // hard link of the `from` item at `to`, so that acting on the line would remove `from`.
+    void refusesJournalsThatReachOutside_data() {
+        QTest::addColumn<QString>("from");   // "$D" the desktop, "$H" somewhere else
+        QTest::addColumn<QString>("to");     // "$F" the run's dated folder, "$A" the archive root
+        QTest::addColumn<QString>("folder"); // the run's folder; empty: the dated folder
+        QTest::addColumn<bool>("withRun");   // with its first line
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("to outside the folder") << "$D/a.txt"
+                                               << "$A/a.txt"
+                                               << "" << true << false;
+        QTest::newRow("to two folders deep") << "$D/a.txt"
+                                             << "$F/x/y/a.txt"
+                                             << "" << true << false;
+        QTest::newRow("to climbing out") << "$D/a.txt"
+                                         << "$F/../../../../a.txt"
+                                         << "" << true << false;
+        QTest::newRow("folder outside the root") << "$D/a.txt"
+                                                 << "$H/Dated/a.txt"
+                                                 << "$H/Dated" << true << false;
+        QTest::newRow("folder is the root") << "$D/a.txt"
+                                            << "$A/a.txt"
+                                            << "$A" << true << false;
+        QTest::newRow("from outside the desktop") << "$H/key"
+                                                  << "$F/key"
+                                                  << "" << true << false;
+        QTest::newRow("from deeper in the desktop") << "$D/sub/key"
+                                                    << "$F/key"
+                                                    << "" << true << false;
+        QTest::newRow("no first line") << "$D/a.txt"
+                                       << "$F/a.txt"
+                                       << "" << false << false;
+        QTest::newRow("an undo into the archive") << "$F/a.txt"
+                                                  << "$H/a.txt"
+                                                  << "" << true << true;
+    }
+    void refusesJournalsThatReachOutside() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, folder);
+        QFETCH(bool, withRun);
+        QFETCH(bool, undo);
+        const QString desktop = m_disk->filePath(QStringLiteral("Desktop"));
+        TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
+        const auto place = [&](QString path) {
+            return path.replace(QStringLiteral("$D"), desktop)
+                .replace(QStringLiteral("$F"), run.folder)
+                .replace(QStringLiteral("$A"), *run.root)
+                .replace(QStringLiteral("$H"), m_disk->filePath(QStringLiteral("Home")));
+        };
+        const Move move{place(from), place(to)};
+        if (!folder.isEmpty())
+            run.folder = place(folder);
+        QVERIFY(writeFile(move.from, "precious") && QDir().mkpath(parentOf(move.to)) &&
+                QDir().mkpath(desktop));
+        QCOMPARE(::link(QFile::encodeName(move.from).constData(), QFile::encodeName(move.to).constData()), 0);
+        {
+            TidyJournal::Writer writer(m_journal, run, undo);
+            writer.add(move.from, move.to);
+            writer.commit();
         }
+        QByteArray text = readFile(m_journal);
+        if (!withRun)
+            QVERIFY(writeFile(m_journal, text.mid(text.indexOf('\n') + 1)));
+        text = readFile(m_journal);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the tidy journal")));
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        QVERIFY(!recovered.result);
+        QVERIFY(recovered.undone.isEmpty());
+        QCOMPARE(readFile(move.from), QByteArray("precious"));
+        QCOMPARE(readFile(move.to), QByteArray("precious"));
+        QVERIFY2(!exists(m_journal), "the journal stayed where the next run would replace it");
+        QCOMPARE(readFile(recovered.keptAside), text);
+    }
+
+    // Another process's run holds its journal for as long as it lives: recovering then
+    // touches nothing, and the run loses nothing.
+    void liveJournalIsLeftToItsRun() {
+        const QString desktop = m_shm->filePath(QStringLiteral("Desktop"));
+        const QString archive = m_disk->filePath(QStringLiteral("Archive"));
+        constexpr int count = 3000;
+        for (int i = 0; i < count; ++i)
+            QVERIFY(writeFile(desktop + QStringLiteral("/item %1.txt").arg(i, 4, 10, QLatin1Char('0')),
+                              QByteArray::number(i).repeated(2000)));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(childFlag), desktop, archive, m_journal});
+        QVERIFY(child.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        while (exists(desktop + QStringLiteral("/item 0000.txt")) && clock.elapsed() < 30000)
+            QThread::usleep(200);
+        int busy = 0;
+        while (!child.waitForFinished(0)) {
+            const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+            if (!recovered.busy)
+                break; // the run has ended and let its journal go
+            ++busy;
+            QVERIFY(!recovered.result);
+            QThread::usleep(5000);
+        }
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(busy > 0, "the run's journal was never seen held");
+        const QString documents = archive + QLatin1Char('/') + Tidier::path(december3(), Grouping::day);
+        QCOMPARE(entries(desktop), QStringList());
+        const QStringList archived = entries(documents);
+        QCOMPARE(archived.size(), count);
+        for (int i = 0; i < count; i += 97)
+            QCOMPARE(readFile(documents + QStringLiteral("/item %1.txt").arg(i, 4, 10, QLatin1Char('0'))),
+                     QByteArray::number(i).repeated(2000));
+    }
+
+    // An undo across file systems journals its moves: cut short, it is settled as a run is,
+    // and leaves no partial copy on the desktop.
+    void interruptedUndoIsSettled() {
+        const QString desktop = m_shm->filePath(QStringLiteral("Desktop"));
+        const TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
+        const Move copied{run.folder + QStringLiteral("/done.txt"), desktop + QStringLiteral("/done.txt")};
+        const Move started{run.folder + QStringLiteral("/half.txt"), desktop + QStringLiteral("/half.txt")};
+        QVERIFY(writeFile(copied.from, "done") && QDir().mkpath(desktop) && copyTree(copied.from, copied.to));
+        QVERIFY(writeFile(started.from, "half"));
+        const QString partial =
+            desktop + QLatin1Char('/') + QLatin1String(SafeMove::partialPrefix) + QStringLiteral("77-1");
+        QVERIFY(writeFile(partial, "ha"));
+        {
+            TidyJournal::Writer writer(m_journal, run, true);
+            writer.add(copied.from, copied.to);
+            writer.add(started.from, started.to);
+            writer.commit();
+        }
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        QVERIFY(!recovered.result);
+        QCOMPARE(recovered.undone, QList<Move>{copied});
+        QCOMPARE(recovered.partialsRemoved, 1);
+        QCOMPARE(entries(desktop), QStringList{QStringLiteral("done.txt")});
+        QVERIFY(!exists(copied.from));
+        QCOMPARE(readFile(started.from), QByteArray("half"));
+    }
+
+    // Tidier::undo keeps that journal only for moves across file systems.
+    void undoJournalsItsCopies() {
+        const QString desktop = m_shm->filePath(QStringLiteral("Desktop"));
+        TidyOptions options;
+        options.source = desktop;
+        options.archiveRoot = m_disk->filePath(QStringLiteral("Archive"));
+        QVERIFY(writeFile(desktop + QStringLiteral("/a.txt"), "a") &&
+                writeFile(desktop + QStringLiteral("/b.txt"), "b"));
+        const TidyResult result = Tidier::run(options, false, december3(), m_journal);
+        QVERIFY(TidyJournal::remove(m_journal));
+        QCOMPARE(Tidier::undo(result, m_journal), (Tidier::UndoCounts{2, 0}));
+        const QByteArray journal = readFile(m_journal);
+        QVERIFY2(journal.contains("\"undo\":true"), journal.constData());
+        QCOMPARE(journal.count('\n'), 3);
+        QCOMPARE(readFile(desktop + QStringLiteral("/a.txt")), QByteArray("a"));
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        QCOMPARE(recovered.undone.size(), 2);
     }
 
     void neverBlocksOnWhatIsNoJournal_data() {
@@ -400,7 +565,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(QStringLiteral("/nonexistent"), m_journal));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^Sorvanel: the tidy journal could not be read whole")));
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, m_disk->path());
         QVERIFY(!recovered.result);
         QVERIFY(!exists(m_journal));
         QVERIFY(exists(recovered.keptAside));
@@ -436,5 +601,18 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TidyJournalTest)
+int main(int argc, char** argv) {
+    // The child of liveJournalIsLeftToItsRun: one journalled run, then exit.
+    if (argc == 5 && std::strcmp(argv[1], childFlag) == 0) {
+        QCoreApplication app(argc, argv);
+        TidyOptions options;
+        options.source = QFile::decodeName(argv[2]);
+        options.archiveRoot = QFile::decodeName(argv[3]);
+        return Tidier::run(options, false, december3(), QFile::decodeName(argv[4])).failures.isEmpty() ? 0
+                                                                                                       : 1;
+    }
+    QCoreApplication app(argc, argv);
+    TidyJournalTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_TidyJournal.moc"

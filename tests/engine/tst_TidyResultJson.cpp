@@ -1,3 +1,5 @@
+#include "FileName.h"
+#include "Tidier.h"
 #include "TidyResultJson.h"
 
 #include <QJsonDocument>
@@ -5,6 +7,8 @@
 #include <QtTest>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TidyResult)
 
@@ -168,6 +172,78 @@ private Q_SLOTS:
     void malformedIsRejectedWhole() {
         QFETCH(QByteArray, json);
         QVERIFY2(!TidyResultJson::decode(json), json.constData());
+    }
+
+    // A record is acted on only when it keeps to what a run writes; anything else, edited
+    // or damaged, could make undo move or remove what no tidy ever touched.
+    void soundRecords_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("root"); // empty: none, as in older records
+        QTest::addColumn<bool>("sound");
+        const QString desk = QStringLiteral("/home/u/Desktop");
+        const QString root = QStringLiteral("/home/u/Documents/Desktop");
+        const QString day = root + QStringLiteral("/2026/202612-Dec/2026 December 03");
+        QTest::newRow("as a run writes it")
+            << desk + u"/a.txt"_s << day + u"/Documents/a.txt"_s << day << root << true;
+        QTest::newRow("without kind folders")
+            << desk + u"/a.txt"_s << day + u"/a.txt"_s << day << root << true;
+        QTest::newRow("an older record without a root")
+            << desk + u"/a.txt"_s << day + u"/a.txt"_s << day << u""_s << true;
+        QTest::newRow("to outside the folder")
+            << desk + u"/k"_s << u"/home/u/.ssh/id_ed25519"_s << day << root << false;
+        QTest::newRow("to climbing out")
+            << desk + u"/k"_s << day + u"/../../../../../.ssh/k"_s << day << root << false;
+        QTest::newRow("to two folders deep") << desk + u"/a"_s << day + u"/x/y/a"_s << day << root << false;
+        QTest::newRow("to is the folder") << desk + u"/a"_s << day << day << root << false;
+        QTest::newRow("folder outside the root")
+            << desk + u"/a"_s << u"/home/u/.ssh/a"_s << u"/home/u/.ssh"_s << root << false;
+        QTest::newRow("folder is the root") << desk + u"/a"_s << root + u"/a"_s << root << root << false;
+        QTest::newRow("from outside the desktop")
+            << u"/home/u/.ssh/k"_s << day + u"/k"_s << day << root << false;
+        QTest::newRow("from deeper in the desktop")
+            << desk + u"/sub/k"_s << day + u"/k"_s << day << root << false;
+        QTest::newRow("from is the desktop") << desk << day + u"/Desktop"_s << day << root << false;
+        QTest::newRow("relative paths") << u"Desktop/a"_s << day + u"/a"_s << day << root << false;
+    }
+    void soundRecords() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, folder);
+        QFETCH(QString, root);
+        QFETCH(bool, sound);
+        TidyResult result;
+        result.folder = folder;
+        if (!root.isEmpty())
+            result.root = root;
+        result.moves = {{QStringLiteral("/home/u/Desktop/b.txt"), folder + QStringLiteral("/b.txt")},
+                        {from, to}};
+        QCOMPARE(Tidier::isSound(result, QStringLiteral("/home/u/Desktop")), sound);
+        // The journal of an undo records the same moves the other way.
+        for (Move& move : result.moves)
+            std::swap(move.from, move.to);
+        QCOMPARE(Tidier::isSound(result, QStringLiteral("/home/u/Desktop/"), Tidier::Direction::undo), sound);
+        QVERIFY(!Tidier::isSound(result, QStringLiteral("/home/u/Desktop")));
+    }
+
+    // Names that are not UTF-8 are held as lone surrogates (one per byte), which the stored
+    // form writes as escapes and reads back exactly.
+    void rawNamesRoundTrip() {
+        TidyResult result;
+        result.date = QDateTime::fromMSecsSinceEpoch(1796000000000, Qt::UTC);
+        result.folder = QStringLiteral("/a/2026/202612-Dec");
+        result.moves = {{FileName::decode("/d/caf\xe9 \xed\xa0\x80.txt"),
+                         FileName::decode("/a/2026/202612-Dec/caf\xe9 \xed\xa0\x80.txt")}};
+        result.failures = {FileName::decode("\xff\xfe")};
+        const QByteArray json = TidyResultJson::encode(result);
+        QVERIFY2(json.contains("caf\\udce9 \\udced\\udca0\\udc80.txt"), json.constData());
+        const std::optional<TidyResult> back = TidyResultJson::decode(json);
+        QVERIFY(back);
+        QCOMPARE(FileName::encode(back->moves.first().from), QByteArray("/d/caf\xe9 \xed\xa0\x80.txt"));
+        QCOMPARE(FileName::encode(back->failures.first()), QByteArray("\xff\xfe"));
+        QCOMPARE(*back, result);
+        QCOMPARE(FileName::forDisplay(back->failures.first()), QStringLiteral("\ufffd\ufffd"));
     }
 };
 
