@@ -1,12 +1,12 @@
 #include "SafeMove.h"
 
+#include "FileName.h"
 #include "NoReplaceRename.h"
 #include "TreeCopy.h"
 #include "TreeRemove.h"
 #include "UniqueFd.h"
 
 #include <QDebug>
-#include <QFile>
 
 #include <atomic>
 #include <cerrno>
@@ -59,11 +59,13 @@ QByteArray freePartialName(int dir) {
 Outcome removeOriginal(int sourceDir, const QByteArray& sourceName, bool isFolder, const CopyRecord& record,
                        int targetDir, const QByteArray& targetName) {
     const TreeRemove::Result removal = TreeRemove::removeOriginal(sourceDir, sourceName.constData(), record);
+    // Also an original that some other program removed meanwhile: the item now exists only
+    // as the copy, which must stay.
     if (removal.complete())
         return done;
     if (isFolder && removal.removed > 0) {
         qWarning().noquote() << QStringLiteral("Sorvanel: could not remove the original of %1: %2")
-                                    .arg(QFile::decodeName(sourceName), removal.error);
+                                    .arg(FileName::forDisplay(FileName::decode(sourceName)), removal.error);
         return done;
     }
     const TreeRemove::Result takenBack = TreeRemove::removeCopy(targetDir, targetName.constData());
@@ -71,6 +73,17 @@ Outcome removeOriginal(int sourceDir, const QByteArray& sourceName, bool isFolde
     if (!takenBack.complete())
         return {false, removal.error + QStringLiteral(" (a copy was left at the destination)")};
     return {false, removal.error};
+}
+
+// One line for the item, however much of it the destination could not hold.
+void logLosses(const QByteArray& sourceName, const QStringList& losses) {
+    constexpr qsizetype named = 5;
+    QString what = losses.mid(0, named).join(QStringLiteral("; "));
+    if (losses.size() > named)
+        what += QStringLiteral("; and %1 more").arg(losses.size() - named);
+    qWarning().noquote() << QStringLiteral(
+                                "Sorvanel: the copy of %1 on the other file system could not keep %2")
+                                .arg(FileName::forDisplay(FileName::decode(sourceName)), what);
 }
 
 // Copy into a hidden name beside the destination, flush, rename into place without
@@ -110,7 +123,12 @@ Outcome moveAcross(const QByteArray& from, const QByteArray& to) {
         TreeRemove::removeCopy(target.get(), targetName.constData());
         return failure(error);
     }
-    return removeOriginal(source.get(), sourceName, isFolder, record, target.get(), targetName);
+    TreeCopy::TestHooks::afterPlaced(source.get(), sourceName.constData());
+    const Outcome moved =
+        removeOriginal(source.get(), sourceName, isFolder, record, target.get(), targetName);
+    if (moved.ok && !record.losses().isEmpty())
+        logLosses(sourceName, record.losses());
+    return moved;
 }
 
 } // namespace
@@ -118,8 +136,8 @@ Outcome moveAcross(const QByteArray& from, const QByteArray& to) {
 namespace SafeMove {
 
 Outcome move(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = FileName::encode(from);
+    const QByteArray target = FileName::encode(to);
     const int error = NoReplaceRename::rename(AT_FDCWD, source.constData(), AT_FDCWD, target.constData());
     if (error == EXDEV)
         return moveAcross(source, target);

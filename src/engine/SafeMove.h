@@ -16,7 +16,11 @@ struct Outcome {
 // replace. Across file systems the item is copied into a temporary name inside the
 // destination folder, flushed to disk, renamed into place without replacing, and only
 // then is the source removed; a failed copy leaves the source untouched and no partial
-// copy behind. An original file that cannot be removed takes its copy back out (a
+// copy behind. A copy keeps what a rename keeps: content with its holes, extended
+// attributes, mode, owner where permitted, times to the nanosecond, symbolic links as
+// links and hard links within the item as one file; what the destination cannot hold is
+// logged, one line per item. An original that vanished once its copy was in place
+// leaves the copy as the item, moved. An original file that cannot be removed takes its copy back out (a
 // failure); an original folder that can be removed only in part leaves the whole copy
 // in place, counts as moved and is logged. Items that changed after their copy was
 // taken are never removed, and mount points are never carried across. Never throws.

@@ -1,5 +1,6 @@
 #include "TreeCompare.h"
 
+#include "ExtendedAttributes.h"
 #include "UniqueFd.h"
 
 #include <cerrno>
@@ -33,11 +34,11 @@ ssize_t readFull(int fd, char* buffer, size_t size) {
 }
 
 // Opened without blocking (a pipe put in a file's place must not hang the caller) and
-// checked to be the item that was looked at. A descriptor, or -1.
+// checked to be the item that was looked at, of the same type. A descriptor, or -1.
 int openListed(int dir, const char* name, const struct stat& listed, int flags) {
-    const int fd = ::openat(dir, name, flags | O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !sameItem(st, listed))) {
+    const int fd = TreeCopy::openForReading(dir, name, flags, st);
+    if (fd >= 0 && (!sameItem(st, listed) || (st.st_mode & S_IFMT) != (listed.st_mode & S_IFMT))) {
         ::close(fd);
         return -1;
     }
@@ -50,7 +51,7 @@ bool sameContent(int copyDir, const char* copyName, const struct stat& copy, int
         return false;
     const UniqueFd a(openListed(copyDir, copyName, copy, 0));
     const UniqueFd b(openListed(sourceDir, sourceName, source, 0));
-    if (!a.valid() || !b.valid())
+    if (!a.valid() || !b.valid() || !ExtendedAttributes::userValuesAgree(b.get(), a.get()))
         return false;
     std::vector<char> left(1 << 16), right(1 << 16);
     for (;;) {
@@ -78,7 +79,8 @@ bool folderCovered(int copyDir, const char* copyName, const struct stat& copy, i
     const UniqueFd a(openListed(copyDir, copyName, copy, O_DIRECTORY));
     const UniqueFd b(openListed(sourceDir, sourceName, source, O_DIRECTORY));
     QList<QByteArray> names;
-    if (!a.valid() || !b.valid() || TreeCopy::entryNames(b.get(), names) != 0)
+    if (!a.valid() || !b.valid() || !ExtendedAttributes::userValuesAgree(b.get(), a.get()) ||
+        TreeCopy::entryNames(b.get(), names) != 0)
         return false;
     for (const QByteArray& name : std::as_const(names)) {
         if (!TreeCompare::covers(a.get(), name.constData(), b.get(), name.constData(), record))

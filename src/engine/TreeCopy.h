@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -21,6 +23,11 @@ public:
         return found != m_entries.end() && found->second == stamp(st);
     }
 
+    // What the copy could not keep of its original (an extended attribute the destination
+    // refused, a hard link to a name outside the item), one phrase each, for the log.
+    void addLoss(const QString& what) { m_losses.append(what); }
+    const QStringList& losses() const { return m_losses; }
+
 private:
     struct Stamp {
         mode_t type;
@@ -33,6 +40,7 @@ private:
         return {st.st_mode & S_IFMT, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
     }
     std::map<std::pair<dev_t, ino_t>, Stamp> m_entries;
+    QStringList m_losses;
 };
 
 // Copying an item to another file system, as the first half of a move.
@@ -40,13 +48,45 @@ namespace TreeCopy {
 
 // Copies the item `sourceName` of the folder open as `sourceDir` to `name` inside the
 // folder open as `targetDir`: folders with everything in them, symbolic links as links
-// (never followed), files with their content; modes and times kept, everything flushed
-// to disk. Pipes, sockets, devices and mount points make the copy fail. On failure
-// nothing that the copy created is left behind.
+// (never followed), files with their content, holes kept; modes, times, the owner where
+// permitted and extended attributes kept; files linked more than once within the item
+// linked the same way; everything flushed to disk. What the destination cannot hold goes
+// into `record`'s losses and the copy goes on. Pipes, sockets, devices and mount points
+// make the copy fail. On failure nothing that the copy created is left behind.
 SafeMove::Outcome copy(int sourceDir, const char* sourceName, int targetDir, const char* name,
                        CopyRecord& record);
 
 // The names in the folder open as `dirFd`, without "." and "..". Returns 0 or an errno value.
 int entryNames(int dirFd, QList<QByteArray>& names);
 
+// Opens the entry `name` of the folder open as `dir` for reading (`flags` may add
+// O_DIRECTORY) and fills `st` from the descriptor, for the caller to check what it got:
+// never waiting, as opening a pipe or a device put in a listed file's place would, never
+// following a symbolic link, never taking a terminal. A regular file comes back blocking,
+// so that reading it behaves as usual. Returns the descriptor, or -1 with errno set.
+int openForReading(int dir, const char* name, int flags, struct stat& st);
+
+// Pipes, sockets and devices: nothing a copy can hold.
+inline bool isSpecial(mode_t mode) {
+    return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode);
+}
+
 } // namespace TreeCopy
+
+// Where tests step in to change the source at exactly the moment another program racing
+// with a move would. Set only by tests, before a move starts; unset, each costs a test of
+// an empty function, and only on the way across file systems.
+namespace TreeCopy::TestHooks {
+
+using Hook = std::function<void(int dir, const char* name)>;
+
+// Called with each source entry once it was looked at, before it is opened.
+void setBeforeOpen(Hook hook);
+// Called by a move across file systems with its original, once the copy is in place and
+// before the original goes.
+void setAfterPlaced(Hook hook);
+
+void beforeOpen(int dir, const char* name);
+void afterPlaced(int dir, const char* name);
+
+} // namespace TreeCopy::TestHooks

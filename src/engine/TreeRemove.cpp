@@ -70,8 +70,10 @@ private:
         return true; // rmdir itself tells whether anything stayed
     }
 
+    // An entry already gone is what removing it was for, whoever removed it: an original
+    // that vanished after its copy was placed exists once, as the copy.
     void note(int error) {
-        if (m_firstError == 0)
+        if (m_firstError == 0 && error != ENOENT)
             m_firstError = error;
     }
 

@@ -18,7 +18,8 @@ struct Result {
 Result removeCopy(int dir, const char* name);
 
 // Removes an original after it was copied: only entries that `record` holds unchanged,
-// so anything written or added since the copy was taken stays where it is.
+// so anything written or added since the copy was taken stays where it is. Entries that
+// are already gone, the item itself included, count as removed: complete() then.
 Result removeOriginal(int dir, const char* name, const CopyRecord& record);
 
 } // namespace TreeRemove

@@ -1,38 +1,51 @@
 #include "ScratchGuard.h"
+
+#include "ModelSettings.h"
+#include "Paths.h"
+#include "PreferencesStore.h"
 #include "Tidier.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
-// The folder as written and, when it exists, with its symbolic links resolved.
+// The folder as written (made absolute, "." and ".." resolved) and with its symbolic
+// links resolved, as far as it exists.
 QStringList spellings(const QString& path) {
+    if (path.isEmpty())
+        return {};
     QStringList result{QDir::cleanPath(QDir::current().absoluteFilePath(path))};
-    const QString real = QFileInfo(result.first()).canonicalFilePath();
+    const QString real = Paths::resolved(result.first());
     if (!real.isEmpty() && real != result.first())
         result.append(real);
     return result;
 }
 
-bool isAtOrAbove(const QString& folder, const QString& protectedFolder) {
-    return folder == protectedFolder || folder == QLatin1String("/") ||
-           protectedFolder.startsWith(folder + QLatin1Char('/'));
+// True when deleting `scratch` with everything in it would take `precious` with it.
+bool reaches(const QString& scratch, const QString& precious) {
+    for (const QString& folder : spellings(scratch)) {
+        for (const QString& kept : spellings(precious)) {
+            if (Paths::isAtOrBelow(kept, folder))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The archive the user's settings name, as the program would use it.
+QString archiveFolder() {
+    const PreferencesStore store;
+    return ModelSettings::archiveFolder(store.string(QStringLiteral("archivePath")));
 }
 
 } // namespace
 
 QString ScratchGuard::refusal(const QString& scratch) {
-    const QStringList scratchPaths = spellings(scratch);
-    for (const QString& home : spellings(QDir::homePath())) {
-        for (const QString& path : scratchPaths) {
-            if (isAtOrAbove(path, home))
-                return QStringLiteral("it is the home folder or a folder above it");
-        }
-    }
-    for (const QString& precious : spellings(Tidier::desktop()) + spellings(Tidier::documents())) {
-        if (scratchPaths.contains(precious))
-            return QStringLiteral("it is the desktop or documents folder");
-    }
+    if (reaches(scratch, QDir::homePath()))
+        return QStringLiteral("it is the home folder or a folder above it");
+    if (reaches(scratch, Tidier::desktop()) || reaches(scratch, Tidier::documents()))
+        return QStringLiteral("it is the desktop or documents folder, or holds one of them");
+    if (reaches(scratch, archiveFolder()))
+        return QStringLiteral("it is the archive folder or holds it");
     return {};
 }

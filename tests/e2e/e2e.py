@@ -354,6 +354,48 @@ def case_install_login(case):
     case.desktop.keys("Escape")
 
 
+def home_tree(home):
+    """Every visible path below the home folder with what it is, links never followed."""
+    found = {}
+    for folder, dirs, files in os.walk(home):
+        dirs[:] = [d for d in dirs if not (folder == home and d.startswith("."))]
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            if folder == home and name.startswith("."):
+                continue
+            found[os.path.relpath(path, home)] = "link" if os.path.islink(path) else (
+                "folder" if os.path.isdir(path) else "file")
+    return found
+
+
+def case_desktop_link_home(case):
+    """With ~/Desktop a link to the home folder (and no folder settings), there is no desktop to
+    tidy: neither the first start, which catches up on the missed automatic tidy, nor "Tidy
+    Desktop Now" touches anything in the home folder."""
+    home = os.environ["HOME"]
+    for relative in ["bin/tool", "Code/project/main.c", "notes.txt", "Documents/letter.txt"]:
+        os.makedirs(os.path.dirname(os.path.join(home, relative)), exist_ok=True)
+        with open(os.path.join(home, relative), "w") as f:
+            f.write(relative)
+    os.symlink(home, os.path.join(home, "Desktop"))
+    before = home_tree(home)
+    # Default settings: the automatic tidy is on and has never run, so the start catches up.
+    case.welcome_done()
+    program = case.desktop.launch([case.program_path], {"XDG_CONFIG_HOME": case.config,
+                                                         "QT_LOGGING_RULES": "sorvanel.shell.debug=true"})
+    program.wait_log(r"sorvanel\.shell: launched", 20)
+    program.wait_log(r"^Sorvanel: .*/Desktop leads to the home folder or above it; it is not used", 10)
+    entries = open_menu(case, program)
+    check(entries[4] == "Tidy Desktop Now", f"menu entries {entries}")
+    case.desktop.keys("Down", "Down", "Down", "Return")
+    wait_for("the toast", lambda: [w for w in case.desktop.program_windows()
+                                   if w.name == "Sorvanel" and w.w != PANEL_WIDTH and w.w > 150], 10)
+    time.sleep(1)
+    after = home_tree(home)
+    check(after == before, f"the home folder changed: {sorted(set(after.items()) ^ set(before.items()))}")
+    check(program.stop() == 0, "the program did not end cleanly")
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -364,6 +406,7 @@ CASES = {
     "first_run": case_first_run,
     "no_tray": case_no_tray,
     "install_login": case_install_login,
+    "desktop_link_home": case_desktop_link_home,
 }
 
 

@@ -1,6 +1,7 @@
 #include "NoReplaceRename.h"
 #include "SafeMove.h"
 #include "TestSupport.h"
+#include "TreeCompare.h"
 #include "TreeCopy.h"
 #include "TreeRemove.h"
 
@@ -13,7 +14,9 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include <dirent.h>
@@ -21,7 +24,10 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -53,8 +59,54 @@ QStringList partials(const QString& folder) {
     return entries(folder).filter(QRegularExpression(u"^"_s + QLatin1String(SafeMove::partialPrefix)));
 }
 
+bool setAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return ::lsetxattr(local(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
+}
+
+// The user attributes of the item at `path`, sorted: " name=hex value" each.
+QString userAttributes(const QString& path) {
+    QByteArray list(65536, '\0');
+    const ssize_t size = ::llistxattr(local(path).constData(), list.data(), size_t(list.size()));
+    QStringList found;
+    for (const QByteArray& name : list.left(qMax<ssize_t>(size, 0)).split('\0')) {
+        if (!name.startsWith("user."))
+            continue;
+        QByteArray value(65536, '\0');
+        const ssize_t n =
+            ::lgetxattr(local(path).constData(), name.constData(), value.data(), size_t(value.size()));
+        found.append(u" %1=%2"_s.arg(QString::fromUtf8(name), QString::fromLatin1(value.left(n).toHex())));
+    }
+    found.sort();
+    return found.join(QString());
+}
+
+// Whether a file in `folder` takes a user attribute.
+bool holdsUserAttributes(const QString& folder) {
+    const QString probe = folder + u"/attribute probe"_s;
+    const bool holds = writeFile(probe) && setAttribute(probe, "user.probe", "1");
+    QFile::remove(probe);
+    return holds;
+}
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(local(path).constData(), &st) != 0)
+        st.st_ino = 0;
+    return st;
+}
+
+// A file of `size` bytes with two short runs of data and holes between and after them.
+bool makeSparse(const QString& path, off_t size) {
+    const int fd = ::open(local(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool made = fd >= 0 && ::pwrite(fd, "head", 4, 0) == 4 &&
+                      ::pwrite(fd, "middle", 6, size / 2) == 6 && ::ftruncate(fd, size) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
 // Everything a move must keep, per path below `root`: type, mode, modification time,
-// and the content or link target.
+// user attributes, and the content or link target.
 void describe(const QString& path, const QString& relative, QMap<QString, QString>& out) {
     struct stat st {};
     if (::lstat(local(path).constData(), &st) != 0) {
@@ -62,7 +114,8 @@ void describe(const QString& path, const QString& relative, QMap<QString, QStrin
         return;
     }
     QString text =
-        u"mode %1 mtime %2.%3"_s.arg(st.st_mode, 0, 8).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+        u"mode %1 mtime %2.%3"_s.arg(st.st_mode, 0, 8).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec) +
+        userAttributes(path);
     if (S_ISREG(st.st_mode)) {
         text +=
             u" sha256 "_s +
@@ -125,6 +178,21 @@ bool makeTree(const QString& root) {
             return false;
     }
     return true;
+}
+
+// Puts a socket at `path`, as a program listening there would.
+bool makeSocket(const QString& path) {
+    const QByteArray bytes = local(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(bytes.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd); // the socket's entry stays
+    return made;
 }
 
 enum class Kind { File, Folder, DanglingLink };
@@ -190,9 +258,12 @@ private:
 
     // Mounts a tmpfs of its own at a new folder; empty when mounting is refused.
     QString mountTmpfs(const QString& name, unsigned long flags, const char* options) {
+        return mountFileSystem(name, "tmpfs", flags, options);
+    }
+
+    QString mountFileSystem(const QString& name, const char* type, unsigned long flags, const char* options) {
         const QString folder = disk(name);
-        if (!QDir().mkpath(folder) ||
-            ::mount("tmpfs", local(folder).constData(), "tmpfs", flags, options) != 0) {
+        if (!QDir().mkpath(folder) || ::mount(type, local(folder).constData(), type, flags, options) != 0) {
             m_error = errno;
             return {};
         }
@@ -229,6 +300,8 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        TreeCopy::TestHooks::setBeforeOpen({});
+        TreeCopy::TestHooks::setAfterPlaced({});
         for (const QString& path : std::as_const(m_immutable))
             setImmutable(path, false);
         m_immutable.clear();
@@ -550,6 +623,212 @@ private Q_SLOTS:
             QCOMPARE(readFile(from), QByteArray("payload"));
         }
         QCOMPARE(entries(folder), fits ? QStringList{name} : QStringList());
+    }
+
+    void keepsMetadataAcross_data() {
+        QTest::addColumn<bool>("fromShm");
+        QTest::newRow("to /dev/shm") << false;
+        QTest::newRow("from /dev/shm") << true;
+    }
+
+    // Beside what movesItem checks: user attributes of a file and a folder, holes, hard links.
+    void keepsMetadataAcross() {
+        QFETCH(bool, fromShm);
+        const QString sourceFolder = fromShm ? m_shm->path() : m_disk->path();
+        const QString folder = fromShm ? disk(u"dest"_s) : m_shm->path();
+        const QString from = sourceFolder + u"/item"_s;
+        const QString to = folder + u"/moved"_s;
+        QVERIFY(makeTree(from));
+        const bool attributes = holdsUserAttributes(sourceFolder) && holdsUserAttributes(folder);
+        if (attributes) {
+            QVERIFY(setAttribute(from, "user.sorvanel.colour", "blue"));
+            QVERIFY(setAttribute(from + u"/notes.txt"_s, "user.xdg.origin.url", "https://example.org/notes"));
+        }
+        constexpr off_t sparseSize = off_t(64) << 20;
+        QVERIFY(makeSparse(from + u"/disk.img"_s, sparseSize));
+        const bool holes = qint64(statOf(from + u"/disk.img"_s).st_blocks) * 512 < (1 << 20);
+        QVERIFY(writeFile(from + u"/sub/linked.txt"_s, "one file, two names\n"));
+        QVERIFY(::link(local(from + u"/sub/linked.txt"_s).constData(),
+                       local(from + u"/second name.txt"_s).constData()) == 0);
+        const QString outside = sourceFolder + u"/outside.txt"_s;
+        QVERIFY(writeFile(from + u"/shared.txt"_s, "also linked outside\n"));
+        QVERIFY(::link(local(from + u"/shared.txt"_s).constData(), local(outside).constData()) == 0);
+        const auto before = snapshot(from);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(u"^Sorvanel: the copy of item on the other file system could not "
+                               u"keep .*the hard links of item/shared\\.txt to names outside item"_s));
+
+        const SafeMove::Outcome outcome = SafeMove::move(from, to);
+
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY2(!exists(from), "the original is still there");
+        QCOMPARE(snapshot(to), before);
+        const struct stat image = statOf(to + u"/disk.img"_s);
+        QCOMPARE(image.st_size, sparseSize);
+        if (holes)
+            QVERIFY2(qint64(image.st_blocks) * 512 < (1 << 20), "the holes were filled in");
+        const struct stat first = statOf(to + u"/sub/linked.txt"_s);
+        const struct stat second = statOf(to + u"/second name.txt"_s);
+        QVERIFY2(first.st_ino == second.st_ino, "two names of one file became two files");
+        QCOMPARE(first.st_nlink, nlink_t(2));
+        QCOMPARE(readFile(outside), QByteArray("also linked outside\n"));
+        QCOMPARE(statOf(outside).st_nlink, nlink_t(1));
+        QCOMPARE(entries(folder), QStringList{u"moved"_s});
+        if (!holes || !attributes)
+            QSKIP(!holes ? "the file system here fills holes: sparse copies were not checked"
+                         : "a file system here takes no user attributes: they were not checked");
+    }
+
+    // The move goes on without what the destination cannot hold, and says what that was.
+    void destinationRefusingAttributes() {
+        const QString ramfs = mountFileSystem(u"ramfs"_s, "ramfs", 0, nullptr);
+        if (ramfs.isEmpty())
+            QSKIP(qPrintable(
+                u"cannot mount a ramfs here (%1)"_s.arg(QString::fromLocal8Bit(std::strerror(m_error)))));
+        if (holdsUserAttributes(ramfs))
+            QSKIP("this ramfs takes user attributes: nothing is refused");
+        const QString from = disk(u"item"_s);
+        QVERIFY(makeTree(from));
+        const auto expected = snapshot(from);
+        if (!setAttribute(from + u"/sub/private.key"_s, "user.sorvanel.tag", "keep"))
+            QSKIP("the file system here takes no user attributes");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(u"^Sorvanel: the copy of item on the other file system could not "
+                               u"keep the extended attribute user\\.sorvanel\\.tag \\(.+\\) of "
+                               u"item/sub/private\\.key$"_s));
+
+        const SafeMove::Outcome outcome = SafeMove::move(from, ramfs + u"/moved"_s);
+
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY(!exists(from));
+        QCOMPARE(snapshot(ramfs + u"/moved"_s), expected);
+    }
+
+    void coversCopies_data() {
+        QTest::addColumn<bool>("toRamfs"); // else to /dev/shm
+        QTest::addColumn<bool>("retag");   // the original's user attribute changes after the copy
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("copy with holes and hard links") << false << false << true;
+        QTest::newRow("user attribute the destination refused") << true << false << true;
+        QTest::newRow("user attribute changed since the copy") << false << true << false;
+    }
+
+    // What recovery asks of a copy left by an interrupted move.
+    void coversCopies() {
+        QFETCH(bool, toRamfs);
+        QFETCH(bool, retag);
+        QFETCH(bool, covered);
+        const QString folder = toRamfs ? mountFileSystem(u"ramfs"_s, "ramfs", 0, nullptr) : m_shm->path();
+        if (folder.isEmpty())
+            QSKIP(qPrintable(
+                u"cannot mount a ramfs here (%1)"_s.arg(QString::fromLocal8Bit(std::strerror(m_error)))));
+        if (toRamfs && holdsUserAttributes(folder))
+            QSKIP("this ramfs takes user attributes: nothing is refused");
+        const QString from = disk(u"item"_s);
+        QVERIFY(makeTree(from));
+        QVERIFY(makeSparse(from + u"/disk.img"_s, off_t(16) << 20));
+        QVERIFY(::link(local(from + u"/notes.txt"_s).constData(),
+                       local(from + u"/sub/notes.txt"_s).constData()) == 0);
+        if (!setAttribute(from + u"/sub/private.key"_s, "user.sorvanel.tag", "first"))
+            QSKIP("the file system here takes no user attributes");
+        const int source = ::open(local(m_disk->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int target = ::open(local(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(source >= 0 && target >= 0);
+        CopyRecord record;
+        const SafeMove::Outcome copied = TreeCopy::copy(source, "item", target, "copy", record);
+        if (retag)
+            QVERIFY(setAttribute(from + u"/sub/private.key"_s, "user.sorvanel.tag", "second"));
+
+        CopyRecord compared;
+        const bool covers = TreeCompare::covers(target, "copy", source, "item", compared);
+        ::close(source);
+        ::close(target);
+
+        QVERIFY2(copied.ok, qPrintable(copied.error));
+        QCOMPARE(record.losses().size(), toRamfs ? 1 : 0);
+        QCOMPARE(covers, covered);
+    }
+
+    void entryBecomesSpecial_data() {
+        QTest::addColumn<QString>("swapped"); // below the item; empty for the item itself
+        QTest::addColumn<bool>("socket");     // else a named pipe
+        QTest::newRow("the file becomes a pipe") << QString() << false;
+        QTest::newRow("a file in the folder becomes a pipe") << u"/sub/private.key"_s << false;
+        QTest::newRow("a file in the folder becomes a socket") << u"/sub/private.key"_s << true;
+    }
+
+    // An entry listed as a file and a pipe by the time it is opened: the move fails at once,
+    // where reading the pipe would wait for a writer forever.
+    void entryBecomesSpecial() {
+        QFETCH(QString, swapped);
+        QFETCH(bool, socket);
+        const QString from = disk(u"item"_s);
+        QVERIFY(makeItem(swapped.isEmpty() ? Kind::File : Kind::Folder, from));
+        const QString path = from + swapped;
+        const QByteArray name = local(QFileInfo(path).fileName());
+        auto before = snapshot(from);
+        bool made = false;
+        TreeCopy::TestHooks::setBeforeOpen([&](int dir, const char* entry) {
+            if (made || name != entry || ::unlinkat(dir, entry, 0) != 0)
+                return;
+            made = socket ? makeSocket(path) : ::mkfifoat(dir, entry, 0644) == 0;
+        });
+
+        auto moving = std::async(std::launch::async, [&] { return SafeMove::move(from, shm(u"moved"_s)); });
+        const bool finished = moving.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (!finished) { // a writer that comes and goes lets a move waiting on the pipe end
+            const int writer = ::open(local(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        QVERIFY2(finished, "the move waited on a pipe put in the place of a file");
+        const SafeMove::Outcome outcome = moving.get();
+
+        QVERIFY(made);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.error, u"it became a pipe, socket or device while it was being copied"_s);
+        const struct stat now = statOf(path);
+        QVERIFY(socket ? S_ISSOCK(now.st_mode) : S_ISFIFO(now.st_mode));
+        // The rest stays as it was; the swap changed the entry and the time of its folder.
+        auto after = snapshot(from);
+        for (auto* items : {&before, &after}) {
+            items->remove(u"."_s + swapped);
+            items->remove(u"."_s + swapped.section(u'/', 0, -2));
+        }
+        QCOMPARE(after, before);
+        QCOMPARE(entries(m_shm->path()), QStringList());
+    }
+
+    void originalGoneOnceCopied_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("file") << Kind::File;
+        QTest::newRow("folder") << Kind::Folder;
+    }
+
+    // Removed by another program between the copy's placing and the original's removal:
+    // the item now exists once, as the copy, and the move is done.
+    void originalGoneOnceCopied() {
+        QFETCH(Kind, kind);
+        const QString from = disk(u"item"_s);
+        const QString to = shm(u"moved"_s);
+        QVERIFY(makeItem(kind, from));
+        const auto before = snapshot(from);
+        bool removed = false;
+        TreeCopy::TestHooks::setAfterPlaced([&](int, const char*) {
+            removed = kind == Kind::Folder ? QDir(from).removeRecursively() : QFile::remove(from);
+        });
+        QTest::failOnWarning(QRegularExpression(u"^Sorvanel: "_s));
+
+        const SafeMove::Outcome outcome = SafeMove::move(from, to);
+
+        QVERIFY(removed);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY(outcome.error.isEmpty());
+        QVERIFY(!exists(from));
+        QCOMPARE(snapshot(to), before);
+        QCOMPARE(partials(m_shm->path()), QStringList());
     }
 };
 

@@ -3,7 +3,8 @@
 #   check-selftest.sh passes  SORVANEL SCRATCH   all 30 lines marked ✓, "Self-test passed", status 0
 #   check-selftest.sh fails   SORVANEL SCRATCH   (no logind, no desktop service) the two inhibitor
 #                                                checks fail, "Self-test FAILED", status 1
-#   check-selftest.sh refuses SORVANEL           never deletes "/", home, above home, desktop, documents
+#   check-selftest.sh refuses SORVANEL           never deletes "/", home, the desktop, documents or
+#                                                archive, nor a folder that holds one of them
 set -uo pipefail
 mode=$1 program=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -33,20 +34,27 @@ passes | fails)
     fi
     ;;
 refuses)
-    # testenv gives us a throw-away HOME; plant a marker in each precious place.
-    mkdir -p "$HOME/Desktop" "$HOME/Documents"
-    for f in "$HOME/marker" "$HOME/Desktop/marker" "$HOME/Documents/marker"; do echo keep >"$f"; done
+    # testenv gives us a throw-away HOME; plant a marker in each precious place. The desktop
+    # lies outside home (as the folder settings may put it) and the archive elsewhere again.
+    outside=$(dirname "$HOME")/outside
+    mkdir -p "$HOME/Documents" "$outside/Desk" "$outside/Store/Archive" "$HOME/.config/Sorvanel"
+    printf 'XDG_DESKTOP_DIR="%s"\n' "$outside/Desk" >"$HOME/.config/user-dirs.dirs"
+    printf '[General]\narchivePath=%s\n' "$outside/Store/Archive" >"$HOME/.config/Sorvanel/Sorvanel.conf"
+    markers=("$HOME/marker" "$outside/Desk/marker" "$HOME/Documents/marker" "$outside/Store/Archive/marker")
+    for f in "${markers[@]}"; do echo keep >"$f"; done
     ln -s "$HOME" "$HOME/../home-link" 2>/dev/null || true
-    for target in / "$HOME" "$HOME/" "$HOME/.." "$HOME/Desktop" "$HOME/Documents" "$HOME/../home-link" "$HOME/Desktop/.."; do
+    ln -s "$outside/Store" "$HOME/../store-link" 2>/dev/null || true
+    for target in / "$HOME" "$HOME/" "$HOME/.." "$outside/Desk" "$HOME/Documents" "$HOME/../home-link" \
+        "$HOME/Documents/.." "$outside" "$outside/Store" "$outside/Store/Archive" "$HOME/../store-link"; do
         err=$(timeout 30 "$program" --self-test "$target" 2>&1 >/dev/null)
         status=$?
         ((status == 1)) || fail "--self-test $target exited with $status"
         (($(wc -l <<<"$err") == 1)) || fail "expected one line of explanation for $target, got: $err"
     done
-    for f in "$HOME/marker" "$HOME/Desktop/marker" "$HOME/Documents/marker"; do
+    for f in "${markers[@]}"; do
         [[ -f "$f" ]] || fail "$f was deleted"
     done
-    rm -f "$HOME/../home-link"
+    rm -rf "$HOME/../home-link" "$HOME/../store-link" "$outside"
     ;;
 *) fail "unknown mode $mode" ;;
 esac

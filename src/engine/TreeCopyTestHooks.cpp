@@ -1,0 +1,28 @@
+#include "TreeCopy.h"
+
+namespace TreeCopy::TestHooks {
+
+namespace {
+Hook beforeOpenHook;
+Hook afterPlacedHook;
+} // namespace
+
+void setBeforeOpen(Hook hook) {
+    beforeOpenHook = std::move(hook);
+}
+
+void setAfterPlaced(Hook hook) {
+    afterPlacedHook = std::move(hook);
+}
+
+void beforeOpen(int dir, const char* name) {
+    if (beforeOpenHook)
+        beforeOpenHook(dir, name);
+}
+
+void afterPlaced(int dir, const char* name) {
+    if (afterPlacedHook)
+        afterPlacedHook(dir, name);
+}
+
+} // namespace TreeCopy::TestHooks
