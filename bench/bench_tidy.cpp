@@ -1,5 +1,5 @@
 // Tidier::run and Tidier::undo against the floor of the same moves made with bare
-// renames, and the run with its journal against the run without one.
+// renames, and both with their journal (as the program calls them).
 // Usage: bench_tidy [items] (default 10000).
 
 #include "BenchSupport.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     // The journal where the program keeps it: on the disk of the home folder, here the scratch folder's.
     const QString journal = scratch.filePath(QStringLiteral("state/Sorvanel/tidy-journal"));
-    std::vector<BenchSupport::Sample> into, back, run, undo, journalled;
+    std::vector<BenchSupport::Sample> into, back, run, undo, journalled, undoJournalled;
     // One tidy and its undo; false (with a message) when either fell short.
     const auto tidyOnce = [&](const QString& journalPath, std::vector<BenchSupport::Sample>& runs) {
         BenchSupport::Stopwatch clock;
@@ -79,9 +79,10 @@ int main(int argc, char** argv) {
             return false;
         }
         clock.restart();
-        const Tidier::UndoCounts counts = Tidier::undo(result);
-        if (journalPath.isEmpty())
-            undo.push_back(clock.elapsed());
+        // The program passes its journal to undo too (it is written only across file systems).
+        const Tidier::UndoCounts counts = Tidier::undo(result, journalPath);
+        (journalPath.isEmpty() ? undo : undoJournalled).push_back(clock.elapsed());
+        TidyJournal::remove(journalPath);
         if (counts.restored != count) {
             std::fprintf(stderr, "bench_tidy: the undo restored %d of %d items\n", counts.restored, count);
             return false;
@@ -112,8 +113,10 @@ int main(int argc, char** argv) {
     printLine("Tidier::run", median(run), count);
     printLine("Tidier::run with its journal", median(journalled), count);
     printLine("Tidier::undo", median(undo), count);
+    printLine("Tidier::undo with its journal", median(undoJournalled), count);
     printRatio("run / floor", median(run), median(into), 1.5);
     printRatio("undo / floor", median(undo), median(back), 1.5);
+    printRatio("undo with journal / floor", median(undoJournalled), median(back), 1.5);
     printRatio("run with journal / without", median(journalled), median(run), 1.1);
     return 0;
 }

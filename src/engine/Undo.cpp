@@ -25,18 +25,20 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
     // as a run's are. A rename within one file system is done or not done.
     TidyJournal::Writer log(journal, result, true);
     enum class Claim { notYet, held, refused } claim = Claim::notYet;
+    // An item lies on the device of the folder that holds it (mount points are never
+    // moved), so devices are looked up once per folder.
     QHash<QString, dev_t> folderDevice;
-    const auto crossesDevices = [&](const QString& archived, const QString& folder) {
-        if (journal.isEmpty())
-            return false;
+    const auto deviceOf = [&](const QString& folder) {
         auto known = folderDevice.constFind(folder);
         if (known == folderDevice.cend()) {
             struct stat st {};
-            known = folderDevice.insert(
-                folder, ::stat(FileName::encode(folder).constData(), &st) == 0 ? st.st_dev : 0);
+            const bool found = ::stat(FileName::encode(folder).constData(), &st) == 0;
+            known = folderDevice.insert(folder, found ? st.st_dev : dev_t(-1));
         }
-        struct stat st {};
-        return ::lstat(FileName::encode(archived).constData(), &st) == 0 && st.st_dev != *known;
+        return *known;
+    };
+    const auto crossesDevices = [&](const QString& archived, const QString& folder) {
+        return !journal.isEmpty() && deviceOf(Paths::parentOf(archived)) != deviceOf(folder);
     };
     for (auto move = result.moves.crbegin(); move != result.moves.crend(); ++move) {
         const QString folder = Paths::parentOf(move->from);

@@ -117,7 +117,9 @@ int AppModel::keptOnDesktop() const {
 }
 
 void AppModel::revealOnDesktop(const QString& name) {
-    m_services.files->revealItem(QDir(Tidier::desktop()).filePath(name));
+    const QString desktop = Tidier::desktop();
+    if (!desktop.isEmpty())
+        m_services.files->revealItem(QDir(desktop).filePath(name));
 }
 
 void AppModel::chooseArchiveFolder() {
@@ -134,7 +136,10 @@ void AppModel::chooseArchiveFolder() {
 void AppModel::openPrivacySettings() {
     // There is no per-folder privacy pane here: show the nearest existing folder above
     // the desktop, where its permissions can be seen and fixed.
-    QString folder = QDir::cleanPath(Tidier::desktop());
+    const QString desktop = Tidier::desktop();
+    // No desktop at all: its folder leads back to home, which is where to look.
+    QString folder =
+        desktop.isEmpty() ? QDir::homePath() + QStringLiteral("/Desktop") : QDir::cleanPath(desktop);
     do {
         folder = QFileInfo(folder).absolutePath();
     } while (!QFileInfo(folder).isDir() && folder != QLatin1String("/"));

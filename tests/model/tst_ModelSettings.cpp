@@ -131,6 +131,23 @@ private Q_SLOTS:
         row("appearance", int(Appearance::system));
     }
 
+    // An archive path that is not a full path would put the archive wherever the program
+    // happened to start: it counts as unset.
+    void archivePathMustBeAFullPath_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative") << QStringLiteral("Archive");
+        QTest::newRow("tilde") << QStringLiteral("~/Archive");
+    }
+    void archivePathMustBeAFullPath() {
+        QFETCH(QString, stored);
+        QVERIFY(f->store.set(QStringLiteral("archivePath"), stored));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the archive folder \".*\" is not a full path")));
+        AppModel& model = f->createModel();
+        QCOMPARE(model.archivePath(), Tidier::defaultArchive());
+    }
+
     void emptyStoreGivesDefaults() {
         QFETCH(QString, key);
         QFETCH(QVariant, expected);

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "TestSupport.h"
+#include "TidyJournal.h"
 #include "TidyResultJson.h"
 
 #include <QFileInfo>
@@ -45,6 +46,78 @@ private Q_SLOTS:
     }
 
     void cleanup() { f.reset(); }
+
+    // The stored last tidy is used only when it keeps to what a run writes: an edited or
+    // damaged record must not let "Undo Last Tidy" reach beyond the desktop and the archive.
+    void storedRecordIsUsedOnlyWhenSound_data() {
+        QTest::addColumn<QString>("from"); // "$D" the desktop, "$O" a folder outside both
+        QTest::addColumn<QString>("to");   // "$F" the run's folder
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("as a run writes it")
+            << QStringLiteral("$D/a.txt") << QStringLiteral("$F/Documents/a.txt") << true;
+        QTest::newRow("to outside the folder")
+            << QStringLiteral("$D/id_ed25519") << QStringLiteral("$O/.ssh/id_ed25519") << false;
+        QTest::newRow("from outside the desktop")
+            << QStringLiteral("$O/a.txt") << QStringLiteral("$F/a.txt") << false;
+    }
+    void storedRecordIsUsedOnlyWhenSound() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, sound);
+        const auto place = [&](QString path) {
+            return path.replace(QStringLiteral("$D"), ModelFixture::desktopFolder())
+                .replace(QStringLiteral("$F"), runFolder())
+                .replace(QStringLiteral("$O"), f->dir.filePath(QStringLiteral("Outside")));
+        };
+        TidyResult stored;
+        stored.date = f->clock.now();
+        stored.folder = runFolder();
+        stored.root = f->archive();
+        stored.moves = {{place(from), place(to)}};
+        QVERIFY(TestSupport::writeFile(stored.moves.first().to, "kept"));
+        f->model.reset();
+        QVERIFY(f->store.set(QStringLiteral("lastResult"), TidyResultJson::encode(stored)));
+        if (!sound)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Sorvanel: the last tidy's record")));
+        f->createModel();
+        QCOMPARE(bool(model().lastResult()), sound);
+        model().undoLastTidy();
+        QCOMPARE(TestSupport::readFile(sound ? stored.moves.first().from : stored.moves.first().to),
+                 QByteArray("kept"));
+    }
+
+    // An undo cut short (across file systems, journalled) leaves the last tidy less what
+    // already came back, so that undoing it again finishes the job.
+    void undoCutShortLeavesTheRest() {
+        TidyResult stored;
+        stored.date = f->clock.now();
+        stored.folder = runFolder();
+        stored.root = f->archive();
+        for (const char* name : {"a.txt", "b.txt"})
+            stored.moves.append(
+                {f->onDesktop(QLatin1String(name)), runFolder() + QStringLiteral("/") + QLatin1String(name)});
+        QVERIFY(TestSupport::writeFile(stored.moves.at(0).from, "a") &&
+                TestSupport::writeFile(stored.moves.at(1).to, "b"));
+        const QString journal = f->dir.filePath(QStringLiteral("state/tidy-journal"));
+        {
+            TidyJournal::Writer writer(journal, stored, true);
+            writer.add(stored.moves.at(0).to, stored.moves.at(0).from);
+            writer.commit();
+        }
+        f->model.reset();
+        QVERIFY(f->store.set(QStringLiteral("lastResult"), TidyResultJson::encode(stored)));
+        f->services.journalPath = journal;
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("^Sorvanel: an undo was cut short")));
+        f->createModel();
+        QVERIFY(model().lastResult());
+        QCOMPARE(model().lastResult()->moves, QList<Move>{stored.moves.at(1)});
+        QVERIFY(!QFileInfo::exists(journal));
+        model().undoLastTidy();
+        QCOMPARE(TestSupport::readFile(stored.moves.at(1).from), QByteArray("b"));
+        QCOMPARE(TestSupport::readFile(stored.moves.at(0).from), QByteArray("a"));
+    }
 
     void nothingToMove_data() {
         QTest::addColumn<bool>("automatic");
