@@ -25,8 +25,18 @@ QString defaultPath() {
     return state + QStringLiteral("/Sorvanel/tidy-journal");
 }
 
-bool remove(const QString& path) {
-    return ::unlink(FileName::encode(path).constData()) == 0 || errno == ENOENT;
+bool remove(const QString& path, const Recovery* recovered) {
+    const QByteArray encoded = FileName::encode(path);
+    const auto unlinked = [&] { return ::unlink(encoded.constData()) == 0 || errno == ENOENT; };
+    if (recovered && recovered->lock && recovered->lock->valid())
+        return unlinked();
+    // Removed under its lock, so that no run can start to write to it in between.
+    const UniqueFd fd(::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT || unlinked(); // a link or the like in its place goes too
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    return unlinked();
 }
 
 Writer::Writer(const QString& path, const TidyResult& run, bool undo)

@@ -4,7 +4,6 @@
 #include "Tidier.h"
 #include "TypeByName.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 
@@ -24,10 +23,10 @@ bool isScreenshotName(const QString& name) {
     return false;
 }
 
-// Only a regular file is opened to look for a link entry: opening a named pipe would
-// block until something writes to it.
+// isAliasFile reads only a regular file: opening a named pipe would block until
+// something writes to it.
 bool isAlias(const QString& path, const QString& name) {
-    return name.endsWith(QLatin1String(".desktop")) && QFileInfo(path).isFile() && isAliasFile(path);
+    return name.endsWith(QLatin1String(".desktop")) && isAliasFile(path);
 }
 
 // Walking a type's ancestors through the database is slow and the answer never changes

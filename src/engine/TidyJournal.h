@@ -111,7 +111,9 @@ struct Recovery {
 // the caller removes it once the result is stored. Never throws.
 Recovery recover(const QString& path, const QString& tidied);
 
-// Removes the journal. True when nothing is left at `path`.
-bool remove(const QString& path);
+// Removes the journal. True when nothing is left at `path`. A journal that a run holds
+// (in this process or another) is that run's and stays (false), unless `recovered` is
+// the recovery of it that holds its lock.
+bool remove(const QString& path, const Recovery* recovered = nullptr);
 
 } // namespace TidyJournal

@@ -57,7 +57,7 @@ void adopt(PreferencesStore& store, const QString& journal) {
                                  .arg(countedItems(result.moves.size()));
     }
     if (stored)
-        TidyJournal::remove(journal);
+        TidyJournal::remove(journal, &recovered);
 }
 
 void finished(const QString& journal, bool stored) {

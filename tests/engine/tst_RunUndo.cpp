@@ -369,7 +369,7 @@ private Q_SLOTS:
         const TidyJournal::Recovery recovered = TidyJournal::recover(journal, m_desktop);
         QVERIFY(recovered.result);
         QCOMPARE(recovered.result->moves, result.moves);
-        QVERIFY(TidyJournal::remove(journal));
+        QVERIFY(TidyJournal::remove(journal, &recovered));
         for (const QByteArray& name : archived)
             QCOMPARE(readBytes(dated + '/' + name), "archived " + name);
 

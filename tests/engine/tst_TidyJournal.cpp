@@ -135,7 +135,8 @@ private Q_SLOTS:
         QCOMPARE(*recovered.result, expected);
         QCOMPARE(recovered.notDone, 0);
         QVERIFY2(exists(m_journal), "recovering leaves the journal to its caller");
-        QVERIFY(TidyJournal::remove(m_journal));
+        QVERIFY2(!TidyJournal::remove(m_journal), "a journal held by its recovery went");
+        QVERIFY(TidyJournal::remove(m_journal, &recovered));
         QVERIFY(!exists(m_journal));
     }
 
@@ -458,6 +459,36 @@ private Q_SLOTS:
         QCOMPARE(readFile(move.to), QByteArray("precious"));
         QVERIFY2(!exists(m_journal), "the journal stayed where the next run would replace it");
         QCOMPARE(readFile(recovered.keptAside), text);
+    }
+
+    // While a run holds its journal, nothing else takes it: no recovery, no removal, and no
+    // second run, which then moves nothing.
+    void heldJournalIsLeftAlone() {
+        const QString desktop = m_disk->filePath(QStringLiteral("Desktop"));
+        const TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
+        TidyJournal::Writer writer(m_journal, run);
+        QVERIFY(writer.claim());
+        writer.add(desktop + QStringLiteral("/a.txt"), run.folder + QStringLiteral("/a.txt"));
+        writer.commit();
+        const QByteArray text = readFile(m_journal);
+        QVERIFY(TidyJournal::recover(m_journal, desktop).busy);
+        QVERIFY(!TidyJournal::remove(m_journal));
+
+        TidyOptions options;
+        options.source = desktop;
+        options.archiveRoot = *run.root;
+        QVERIFY(writeFile(desktop + QStringLiteral("/b.txt")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is held by another tidy$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: could not move b.txt: another tidy")));
+        const TidyResult second = Tidier::run(options, false, december3(), m_journal);
+        QCOMPARE(second.failures, QStringList{QStringLiteral("b.txt")});
+        QVERIFY(exists(desktop + QStringLiteral("/b.txt")));
+        QCOMPARE(readFile(m_journal), text);
+
+        writer.finish();
+        QVERIFY(!TidyJournal::recover(m_journal, desktop).busy);
+        QVERIFY(TidyJournal::remove(m_journal));
     }
 
     // Another process's run holds its journal for as long as it lives: recovering then
