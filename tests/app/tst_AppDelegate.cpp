@@ -9,6 +9,7 @@
 #include "StatusItem.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
@@ -35,6 +36,16 @@ public:
     AppModel& model;
     std::unique_ptr<AppDelegate> delegate;
 };
+
+// The class names of the top-level windows on screen.
+QStringList visibleWindows() {
+    QStringList shown;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shown.append(QString::fromLatin1(widget->metaObject()->className()));
+    }
+    return shown;
+}
 
 class AppDelegateTest : public QObject {
     Q_OBJECT
@@ -171,21 +182,16 @@ private Q_SLOTS:
         shell->aboutDialog()->close();
     }
 
+    // The hooks outlive the shell that installed them; called afterwards they open nothing.
     void hooksDoNothingOnceTheShellIsGone() {
         ModelFixture fixture;
         { Shell shell(fixture); }
+        QTRY_VERIFY(visibleWindows().isEmpty());
         AppActions::openSettings();
         AppActions::showAbout();
         AppActions::closePanel();
-    }
-
-    void quittingEndsKeepAwake() {
-        ModelFixture fixture;
-        Shell shell(fixture);
-        shell.model.startAwake(0);
-        QVERIFY(shell.model.awake());
-        shell->applicationWillTerminate();
-        QVERIFY(!shell.model.awake());
+        QTest::qWait(50);
+        QVERIFY2(visibleWindows().isEmpty(), qPrintable(visibleWindows().join(QLatin1Char(' '))));
     }
 
     void firstRunOpensThePanelOnce() {

@@ -13,6 +13,7 @@ import argparse
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -241,6 +242,27 @@ def case_awake_quit(case):
     wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
 
 
+def case_awake_signals(case):
+    """SIGTERM (the session ending) and SIGHUP (the terminal closing) quit through the normal
+    path: Keep Awake ends and logind no longer lists its lock."""
+    case.welcome_done()
+    for sent in (signal.SIGTERM, signal.SIGHUP):
+        program = case.start()
+        icon = case.icon()
+        mark = program.mark()
+        case.desktop.click(*icon.centre, modifiers=("alt",))
+        program.wait_log(r"tooltip Sorvanel: keeping your Mac awake", 10, mark)
+        wait_for("the lock in logind", lambda: KEEP_AWAKE_LOCK in inhibitors(case), 10)
+        program.process.send_signal(sent)
+        try:
+            program.process.wait(10)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not quit on {sent.name}")
+        check(program.process.returncode == 0, f"exit status {program.process.returncode} on {sent.name}")
+        check(program.find(r"quit: Keep Awake ended", mark), f"the quit path did not run on {sent.name}")
+        wait_for(f"the lock to go after {sent.name}", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+
+
 def case_second_launch(case):
     """A second launch leaves one program running and opens its panel."""
     case.welcome_done()
@@ -401,6 +423,7 @@ CASES = {
     "menu_tidy": case_menu_tidy,
     "menu_after_panel": case_menu_after_panel,
     "awake_quit": case_awake_quit,
+    "awake_signals": case_awake_signals,
     "second_launch": case_second_launch,
     "previews": case_previews,
     "first_run": case_first_run,

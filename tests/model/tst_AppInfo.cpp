@@ -2,7 +2,6 @@
 #include "AppInfo.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtTest>
 
 class AppInfoTest : public QObject {
@@ -16,24 +15,12 @@ private Q_SLOTS:
         QVERIFY(!AppActions::previewExpandKeep);
     }
 
-    void installedHooksDoNothingOnceTheShellIsGone() {
-        int opened = 0;
-        auto* shell = new QObject;
-        QPointer<QObject> weak(shell);
-        AppActions::openSettings = [weak, &opened] {
-            if (weak)
-                ++opened;
-        };
-        AppActions::openSettings();
-        delete shell;
-        AppActions::openSettings();
-        QCOMPARE(opened, 1);
-    }
-
-    void versionIsTheBuildsOrDev() {
-        const QString version = AppInfo::version();
-        QVERIFY(!version.isEmpty());
-        QVERIFY(version == QLatin1String("dev") || version.front().isDigit());
+    // The version shown is the one the build was configured with (ctest passes it on).
+    void versionIsTheBuilds() {
+        const QString expected = qEnvironmentVariable("SORVANEL_EXPECTED_VERSION");
+        if (expected.isEmpty())
+            QSKIP("run by ctest, which says which version the build was configured with");
+        QCOMPARE(AppInfo::version(), expected);
     }
 };
 

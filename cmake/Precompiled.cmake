@@ -1,0 +1,40 @@
+# Precompiled Qt headers. Qt's headers are most of what every translation unit here
+# compiles, so each library parses them once. Test programs of one layer share one set,
+# since they are built with the same flags.
+set(sorvanel_pch_core
+    <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+    <QtCore/QSet> <QtCore/QDateTime> <QtCore/QTimeZone> <QtCore/QDebug> <QtCore/QDir> <QtCore/QFile>
+    <QtCore/QFileInfo> <QtCore/QVariant> <QtCore/QTimer> <QtCore/QPointer> <QtCore/QByteArray>
+    <memory> <optional> <functional> <vector> <algorithm>)
+set(sorvanel_pch_dbus ${sorvanel_pch_core}
+    <QtDBus/QDBusConnection> <QtDBus/QDBusMessage> <QtDBus/QDBusPendingCallWatcher> <QtDBus/QDBusReply>)
+set(sorvanel_pch_widgets ${sorvanel_pch_core}
+    <QtGui/QPainter> <QtGui/QPainterPath> <QtGui/QColor> <QtGui/QFontMetricsF> <QtGui/QImage>
+    <QtGui/QGuiApplication> <QtWidgets/QWidget> <QtWidgets/QBoxLayout> <QtWidgets/QAbstractButton>
+    <QtWidgets/QApplication> <QtWidgets/QMenu> <QtWidgets/QLabel>)
+
+# `kind`: core, dbus or widgets.
+function(sorvanel_precompile target kind)
+    target_precompile_headers(${target} PRIVATE ${sorvanel_pch_${kind}})
+endfunction()
+
+# The first test program of each layer makes the set; the others reuse it. A test's
+# moc file is all but empty (its classes are moc'ed into the test itself): loading the
+# headers there would cost more than it saves.
+function(sorvanel_precompile_test target layer)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    get_property(first GLOBAL PROPERTY sorvanel_test_pch_${layer})
+    if(first)
+        target_precompile_headers(${target} REUSE_FROM ${first})
+    else()
+        set(kind core)
+        if(layer STREQUAL "ui" OR layer STREQUAL "app")
+            set(kind widgets)
+        elseif(layer STREQUAL "platform" OR layer STREQUAL "model" OR layer STREQUAL "selftest")
+            set(kind dbus)
+        endif()
+        target_precompile_headers(${target} PRIVATE ${sorvanel_pch_${kind}} <QtTest/QtTest>)
+        set_property(GLOBAL PROPERTY sorvanel_test_pch_${layer} ${target})
+    endif()
+endfunction()
