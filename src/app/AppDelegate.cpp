@@ -155,7 +155,11 @@ void AppDelegate::firstRunCheck() {
         return;
     model().setWelcomed();
     qCDebug(shellLog) << "first run: the panel opens by itself";
-    QTimer::singleShot(400, this, &AppDelegate::togglePopover);
+    // Unless the user has clicked the icon meanwhile: the panel they opened or closed stays so.
+    QTimer::singleShot(400, this, [this] {
+        if (!m_clickedSinceLaunch && !m_popover->isVisible())
+            togglePopover();
+    });
 }
 
 void AppDelegate::previewStart() {

@@ -114,5 +114,6 @@ private:
     // Holds a menu back until the focus of a window of ours that just closed has gone.
     QTimer m_menuWait;
     bool m_iconRefreshQueued = false;
+    bool m_clickedSinceLaunch = false; // the first-run panel then does not open by itself
     std::function<bool()> m_trayCheck;
 };

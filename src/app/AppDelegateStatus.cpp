@@ -16,6 +16,7 @@
 // The tray icon, its clicks and its menu.
 
 void AppDelegate::statusClicked(const std::optional<TrayClick>& click) {
+    m_clickedSinceLaunch = true;
     const ClickRoute route = ClickRouting::route(click, model().clickAction());
     qCDebug(shellLog) << "click" << (click ? (click->rightButton ? "right" : "left") : "none")
                       << (click ? int(click->modifiers) : 0) << "route" << int(route);

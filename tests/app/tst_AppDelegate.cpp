@@ -87,6 +87,7 @@ private Q_SLOTS:
 
     void clickRoutesToThePanelAndBack() {
         ModelFixture fixture;
+        fixture.store.set(QStringLiteral("welcomed"), true); // no first-run panel of its own
         Shell shell(fixture);
         shell->statusClicked(TrayClick{false, Qt::NoModifier});
         QVERIFY(shell->popover().shown());
@@ -192,6 +193,21 @@ private Q_SLOTS:
         AppActions::closePanel();
         QTest::qWait(50);
         QVERIFY2(visibleWindows().isEmpty(), qPrintable(visibleWindows().join(QLatin1Char(' '))));
+    }
+
+    // A click on the icon before the first-run panel came means the user is already at
+    // it: a panel they opened and closed does not open again by itself.
+    void firstRunPanelGivesWayToAClick() {
+        ModelFixture fixture;
+        Shell shell(fixture);
+        if (shell->popover().isVisible())
+            QSKIP("the first-run panel came before the click could (a very slow machine)");
+        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        QVERIFY(shell->popover().shown());
+        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        QTRY_VERIFY(!shell->popover().isVisible());
+        QTest::qWait(700); // past the moment the first-run panel would open
+        QVERIFY2(!shell->popover().isVisible(), "the first-run panel reopened after the user closed it");
     }
 
     void firstRunOpensThePanelOnce() {
