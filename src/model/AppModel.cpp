@@ -32,8 +32,9 @@ AppModel::AppModel(ModelServices& services, QObject* parent)
     ModelSettings::load(*this, store);
     if (!store.contains(QStringLiteral("autoBaseline")))
         store.set(QStringLiteral("autoBaseline"), m_clock.now());
-    InterruptedTidy::adopt(store, m_services.journalPath);
     m_lastResult = InterruptedTidy::storedResult(store);
+    if (!m_services.journalPath.isEmpty())
+        recoverJournal();
 }
 
 AppModel::~AppModel() = default;
@@ -48,6 +49,7 @@ void AppModel::start() {
         connect(colors, &ColorSchemeMonitor::changed, this, &AppModel::updateScheme);
         colors->start();
     }
+    m_started = true;
     updateScheme();
     if (SleepMonitor* sleep = m_services.sleep) {
         connect(sleep, &SleepMonitor::willSleep, this, [this] {

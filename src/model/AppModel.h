@@ -55,6 +55,9 @@ public:
     bool desktopAccess() const { return m_desktopAccess; }
     const std::optional<TidyResult>& lastResult() const { return m_lastResult; }
     bool tidying() const { return m_tidying; }
+    // A tidy cut short is being settled from its journal, on a worker thread; tidy and
+    // undo wait for it (they do nothing meanwhile).
+    bool recovering() const { return m_recovering; }
     TidyPhase tidyPhase() const { return m_tidyPhase; }
     std::optional<QString> flash() const { return m_flash; }
     QStringList desktopItems() const { return m_desktopItems; }
@@ -160,6 +163,7 @@ private:
     void tickAwake();
     void holdRefused();
     void finishTidy(const TidyResult& result);
+    void recoverJournal();
     void applyFigures(quint64 generation, const QStringList& items, bool access, int count);
     void watchDesktop();
     void updateScheme();
@@ -190,6 +194,8 @@ private:
     bool m_desktopAccess = true;
     std::optional<TidyResult> m_lastResult;
     bool m_tidying = false;
+    bool m_recovering = false;
+    bool m_started = false;
     TidyPhase m_tidyPhase = TidyPhase::idle;
     std::optional<QString> m_flash;
     int m_defaultMinutes = 0;

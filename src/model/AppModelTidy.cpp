@@ -7,6 +7,7 @@
 #include "PreferencesStore.h"
 #include "RelativeTime.h"
 #include "Tidier.h"
+#include "TidyJournal.h"
 #include "TidyResultJson.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ TidyOptions AppModel::options() const {
 }
 
 void AppModel::tidy(bool automatic) {
-    if (m_tidying)
+    if (m_tidying || m_recovering)
         return;
     assign(m_tidying, true);
     m_phaseReset.reset();
@@ -105,7 +106,7 @@ void AppModel::finishTidy(const TidyResult& result) {
 
 void AppModel::undoLastTidy() {
     // An undo while a run fills the same folders would empty and climb them under it.
-    if (!m_lastResult || m_tidying)
+    if (!m_lastResult || m_tidying || m_recovering)
         return;
     const Tidier::UndoCounts counts = Tidier::undo(*m_lastResult, m_services.journalPath);
     assign(m_lastResult, std::nullopt);
@@ -120,6 +121,29 @@ void AppModel::undoLastTidy() {
     else
         setFlash(std::nullopt);
     refreshDesktop();
+}
+
+void AppModel::recoverJournal() {
+    // Settling a journal compares whole files: not on the main thread.
+    m_recovering = true;
+    const QString journal = m_services.journalPath;
+    QPointer<AppModel> self(this);
+    QThreadPool::globalInstance()->start([journal, self] {
+        const TidyJournal::Recovery recovered = InterruptedTidy::recover(journal);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [journal, recovered, self] {
+                if (!self)
+                    return; // the journal stays for the next start
+                InterruptedTidy::adopt(*self->m_services.store, journal, recovered);
+                self->assign(self->m_lastResult, InterruptedTidy::storedResult(*self->m_services.store));
+                self->assign(self->m_recovering, false);
+                // A catch-up tidy asked for meanwhile was refused; it is due again now.
+                if (self->m_started)
+                    self->checkSchedule();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AppModel::openArchive() {

@@ -33,12 +33,13 @@ bool dropUndone(PreferencesStore& store, const QList<Move>& undone) {
 
 namespace InterruptedTidy {
 
-void adopt(PreferencesStore& store, const QString& journal) {
+TidyJournal::Recovery recover(const QString& journal) {
+    return TidyJournal::recover(journal, Tidier::desktop());
+}
+
+void adopt(PreferencesStore& store, const QString& journal, const TidyJournal::Recovery& recovered) {
     if (journal.isEmpty())
         return;
-    // While `recovered` lives the journal stays locked, so no new run can take it before
-    // it is removed below.
-    const TidyJournal::Recovery recovered = TidyJournal::recover(journal, Tidier::desktop());
     if (recovered.busy) {
         qInfo().noquote() << QStringLiteral(
             "Sorvanel: another copy is tidying the desktop; its journal is left to it");

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -70,11 +71,20 @@ int tidyAsChild(char** argv) {
     Tidier::setDesktopOverride(QFile::decodeName(argv[2]));
     Surroundings around(QFile::decodeName(argv[3]), Clock::system());
     AppModel model(around.services);
-    QObject::connect(&model, &AppModel::changed, &app, [&] {
-        if (!model.tidying())
+    // What an earlier round left is settled first; the tidy starts once that is done.
+    bool started = false;
+    const auto step = [&] {
+        if (model.recovering())
+            return;
+        if (!started) {
+            started = true;
+            model.tidy(false);
+        } else if (!model.tidying()) {
             app.quit();
-    });
-    model.tidy(false);
+        }
+    };
+    QObject::connect(&model, &AppModel::changed, &app, step);
+    QTimer::singleShot(0, &app, step);
     app.exec();
     QThreadPool::globalInstance()->waitForDone();
     return 0;
@@ -90,6 +100,11 @@ QByteArray contentOf(int id) {
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Waits until the model has settled what the journal held (on a worker thread).
+bool settled(const AppModel& model) {
+    return QTest::qWaitFor([&] { return !model.recovering(); }, 60000);
 }
 
 QDateTime noon() {
@@ -219,6 +234,7 @@ private:
                   qPrintable(when), qint64(left.partials.size()), qint64(twice));
         Surroundings around(m_around, m_clock);
         AppModel model(around.services);
+        QVERIFY(settled(model));
         QVERIFY2(!QFile::exists(around.services.journalPath),
                  qPrintable(when + QStringLiteral(": the journal is still there")));
         verifyOnce({m_desktop, m_archive}, when + QStringLiteral(", after start-up"));
@@ -395,6 +411,7 @@ private Q_SLOTS:
         Surroundings around(m_around, m_clock);
         {
             AppModel model(around.services);
+            QVERIFY(settled(model));
             QVERIFY(model.lastResult());
             QCOMPARE(model.lastResult()->moves.size(), counted);
         }
@@ -403,6 +420,7 @@ private Q_SLOTS:
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
         verifyOnce({m_desktop, m_archive}, QStringLiteral("after start-up"));
         AppModel model(around.services);
+        QVERIFY(settled(model));
         model.undoLastTidy();
         QCOMPARE(census({m_desktop}).copies.size(), counted);
         verifyOnce({m_desktop, m_archive}, QStringLiteral("after the undo"));

@@ -111,6 +111,10 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression(QStringLiteral("^Sorvanel: an undo was cut short")));
         f->createModel();
+        QVERIFY(model().recovering());
+        model().tidy(false);
+        QVERIFY2(!model().tidying(), "a tidy started before the journal was settled");
+        QTRY_VERIFY(!model().recovering());
         QVERIFY(model().lastResult());
         QCOMPARE(model().lastResult()->moves, QList<Move>{stored.moves.at(1)});
         QVERIFY(!QFileInfo::exists(journal));
