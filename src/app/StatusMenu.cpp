@@ -1,4 +1,6 @@
 #include "StatusMenu.h"
+
+#include "AwakeText.h"
 #include "MenuSymbol.h"
 #include "MenuTarget.h"
 #include "StatusText.h"
@@ -31,8 +33,8 @@ QMenu* StatusMenu::build(const MenuState& state, MenuTarget& target, QWidget* pa
 
     auto* durations = new QMenu(QStringLiteral("Keep Awake For"), menu);
     durations->setIcon(MenuSymbol::icon(QStringLiteral("timer"), menu->palette()));
-    for (int minutes : StatusText::durations()) {
-        QAction* item = durations->addAction(StatusText::durationTitle(minutes));
+    for (int minutes : AwakeText::durations()) {
+        QAction* item = durations->addAction(AwakeText::durationTitle(minutes));
         item->setData(minutes);
         QObject::connect(item, &QAction::triggered, menu, [&target, item] { target.menuAwakeFor(*item); });
     }

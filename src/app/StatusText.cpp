@@ -15,18 +15,3 @@ QString StatusText::menuHeader(bool awake, const std::optional<QString>& remaini
         text += QStringLiteral(" \u00B7 ") + *remaining;
     return text;
 }
-
-QString StatusText::durationTitle(int minutes) {
-    if (minutes <= 0)
-        return QStringLiteral("Until turned off");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral(" minutes");
-    if (minutes < 120)
-        return QStringLiteral("1 hour");
-    return QString::number(minutes / 60) + QStringLiteral(" hours");
-}
-
-const QList<int>& StatusText::durations() {
-    static const QList<int> minutes{5, 15, 30, 60, 120, 300, 0};
-    return minutes;
-}

@@ -22,4 +22,19 @@ QString headline(bool awake, bool keepDisplayOn) {
     return keepDisplayOn ? QStringLiteral("Mac and screen stay awake") : QStringLiteral("Mac stays awake");
 }
 
+const QList<int>& durations() {
+    static const QList<int> minutes{5, 15, 30, 60, 120, 300, 0};
+    return minutes;
+}
+
+QString durationTitle(int minutes) {
+    if (minutes <= 0)
+        return QStringLiteral("Until turned off");
+    if (minutes < 60)
+        return QStringLiteral("%1 minutes").arg(minutes);
+    if (minutes < 120)
+        return QStringLiteral("1 hour");
+    return QStringLiteral("%1 hours").arg(minutes / 60);
+}
+
 } // namespace AwakeText

@@ -1,10 +1,10 @@
 #include "AwakeCard.h"
+#include "AwakeText.h"
 
 #include "AppModel.h"
 #include "BlinkingEye.h"
 #include "PillPicker.h"
 #include "QuietSwitch.h"
-#include "SettingsLabels.h"
 #include "ThemedLabel.h"
 #include "ToggleSwitch.h"
 
@@ -31,7 +31,7 @@ AwakeCard::AwakeCard(AppModel& model, QWidget* parent)
     m_eye->setLineWidth(2);
     m_eye->setFixedSize(38, 32);
     m_switch->setAccessibleName(QStringLiteral("Keep awake"));
-    m_durations->setOptions<int>(SettingsLabels::awakeDurations(), &AwakeCard::durationLabel);
+    m_durations->setOptions<int>(AwakeText::durations(), &AwakeCard::durationLabel);
 
     auto* words = new QVBoxLayout;
     words->setSpacing(1);

@@ -1,10 +1,10 @@
 #include "KeepAwakeSettings.h"
+#include "AwakeText.h"
 
 #include "AppModel.h"
 #include "Divider.h"
 #include "PillMenu.h"
 #include "SettingRow.h"
-#include "SettingsLabels.h"
 #include "SwitchRow.h"
 #include "ThemedLabel.h"
 
@@ -18,8 +18,8 @@ KeepAwakeSettings::KeepAwakeSettings(AppModel& model, QWidget* parent)
     , m_atStartup(new SwitchRow(QStringLiteral("Turn on at startup")))
     , m_stopOnSleep(new SwitchRow(QStringLiteral("Turn off when I put the Mac to sleep"))) {
     m_length->setObjectName(QStringLiteral("lengthMenu"));
-    m_length->setOptions<int>(SettingsLabels::awakeDurations(),
-                              [](const int& minutes) { return SettingsLabels::duration(minutes); });
+    m_length->setOptions<int>(AwakeText::durations(),
+                              [](const int& minutes) { return AwakeText::durationTitle(minutes); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,21 +4,6 @@
 
 #include <algorithm>
 
-const QList<int>& SettingsLabels::awakeDurations() {
-    static const QList<int> minutes{5, 15, 30, 60, 120, 300, 0};
-    return minutes;
-}
-
-QString SettingsLabels::duration(int minutes) {
-    if (minutes == 0)
-        return QStringLiteral("Until turned off");
-    if (minutes >= 60 && minutes < 120)
-        return QStringLiteral("1 hour");
-    if (minutes >= 120)
-        return QStringLiteral("%1 hours").arg(minutes / 60);
-    return QStringLiteral("%1 minutes").arg(minutes);
-}
-
 const QList<int>& SettingsLabels::minimumAges() {
     static const QList<int> days{0, 1, 3, 7, 30};
     return days;

@@ -7,12 +7,6 @@
 // The texts of the settings' menus.
 namespace SettingsLabels {
 
-// The Keep Awake lengths offered everywhere, in minutes, 0 meaning until turned off.
-const QList<int>& awakeDurations();
-
-// A length in the long form of the settings: "5 minutes", "1 hour", "2 hours", "Until turned off".
-QString duration(int minutes);
-
 // The minimum ages the settings offer, in days.
 const QList<int>& minimumAges();
 

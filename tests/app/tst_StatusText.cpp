@@ -33,25 +33,6 @@ private Q_SLOTS:
         QCOMPARE(StatusText::tooltip(awake, left), tooltip);
         QCOMPARE(StatusText::menuHeader(awake, left), header);
     }
-
-    void durationTitle_data() {
-        QTest::addColumn<int>("minutes");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("0") << 0 << QStringLiteral("Until turned off");
-        QTest::newRow("1") << 1 << QStringLiteral("1 minutes");
-        QTest::newRow("5") << 5 << QStringLiteral("5 minutes");
-        QTest::newRow("59") << 59 << QStringLiteral("59 minutes");
-        QTest::newRow("60") << 60 << QStringLiteral("1 hour");
-        QTest::newRow("119") << 119 << QStringLiteral("1 hour");
-        QTest::newRow("120") << 120 << QStringLiteral("2 hours");
-        QTest::newRow("179 rounds down") << 179 << QStringLiteral("2 hours");
-        QTest::newRow("300") << 300 << QStringLiteral("5 hours");
-    }
-    void durationTitle() {
-        QFETCH(int, minutes);
-        QFETCH(QString, title);
-        QCOMPARE(StatusText::durationTitle(minutes), title);
-    }
 };
 
 QTEST_APPLESS_MAIN(StatusTextTest)

@@ -264,6 +264,26 @@ private Q_SLOTS:
         model().setFlash(std::nullopt);
         QCOMPARE(f->clock.pending(), 0);
     }
+    // One rule for the menu, the panel and the settings.
+    void durationTitle_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("0") << 0 << QStringLiteral("Until turned off");
+        QTest::newRow("negative, which also runs without an end") << -5 << QStringLiteral("Until turned off");
+        QTest::newRow("1") << 1 << QStringLiteral("1 minutes");
+        QTest::newRow("5") << 5 << QStringLiteral("5 minutes");
+        QTest::newRow("59") << 59 << QStringLiteral("59 minutes");
+        QTest::newRow("60") << 60 << QStringLiteral("1 hour");
+        QTest::newRow("119") << 119 << QStringLiteral("1 hour");
+        QTest::newRow("120") << 120 << QStringLiteral("2 hours");
+        QTest::newRow("179 rounds down") << 179 << QStringLiteral("2 hours");
+        QTest::newRow("300") << 300 << QStringLiteral("5 hours");
+    }
+    void durationTitle() {
+        QFETCH(int, minutes);
+        QFETCH(QString, title);
+        QCOMPARE(AwakeText::durationTitle(minutes), title);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAwakeSessions)

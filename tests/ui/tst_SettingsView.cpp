@@ -47,8 +47,6 @@ class tst_SettingsView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { ModelFixture::initProcess(); }
-    void durationLabels_data();
-    void durationLabels();
     void ageLabels_data();
     void ageLabels();
     void weekdayLabels_data();
@@ -62,25 +60,6 @@ private Q_SLOTS:
     void controlsWriteThroughTheModel();
     void shotsRenderEveryScheduleInBothSchemes();
 };
-
-void tst_SettingsView::durationLabels_data() {
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<QString>("label");
-    QTest::newRow("0") << 0 << QStringLiteral("Until turned off");
-    QTest::newRow("5") << 5 << QStringLiteral("5 minutes");
-    QTest::newRow("59") << 59 << QStringLiteral("59 minutes");
-    QTest::newRow("60") << 60 << QStringLiteral("1 hour");
-    QTest::newRow("90") << 90 << QStringLiteral("1 hour");
-    QTest::newRow("120") << 120 << QStringLiteral("2 hours");
-    QTest::newRow("150") << 150 << QStringLiteral("2 hours");
-    QTest::newRow("300") << 300 << QStringLiteral("5 hours");
-}
-
-void tst_SettingsView::durationLabels() {
-    QFETCH(int, minutes);
-    QFETCH(QString, label);
-    QCOMPARE(SettingsLabels::duration(minutes), label);
-}
 
 void tst_SettingsView::ageLabels_data() {
     QTest::addColumn<int>("days");
