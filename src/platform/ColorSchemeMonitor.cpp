@@ -41,7 +41,7 @@ ColorSchemeMonitor::ColorSchemeMonitor(QObject* parent)
 
 ColorSchemeMonitor::~ColorSchemeMonitor() = default;
 
-bool ColorSchemeMonitor::start() {
+void ColorSchemeMonitor::start() {
     if (!m_portal) {
         const QDBusConnection bus = QDBusConnection::sessionBus();
         m_portal = std::make_unique<PortalSettingsProxy>(
@@ -53,25 +53,24 @@ bool ColorSchemeMonitor::start() {
             new QDBusServiceWatcher(portalService, bus, QDBusServiceWatcher::WatchForRegistration, this);
         connect(appearing, &QDBusServiceWatcher::serviceRegistered, this, [this] { readLater(true); });
     }
-    QDBusPendingReply<QDBusVariant> reply = m_portal->ReadOne(appearance, colorScheme);
-    reply.waitForFinished();
-    if (reply.isError() && lacksReadOne(reply.error())) {
-        reply = m_portal->Read(appearance, colorScheme);
-        reply.waitForFinished();
-    }
-    return take(reply);
+    // Never waited for: the program starts drawing with the palette's lightness meanwhile.
+    readLater(true, true);
 }
 
-void ColorSchemeMonitor::readLater(bool readOne) {
+// Older portals lack ReadOne; Read gives the same value wrapped once more.
+void ColorSchemeMonitor::readLater(bool readOne, bool announce) {
     const QDBusPendingCall call =
         readOne ? m_portal->ReadOne(appearance, colorScheme) : m_portal->Read(appearance, colorScheme);
     auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, readOne](QDBusPendingCallWatcher* watcher) {
-                if (readOne && watcher->isError() && lacksReadOne(watcher->error()))
-                    readLater(false);
-                else
-                    take(*watcher);
+            [this, readOne, announce](QDBusPendingCallWatcher* watcher) {
+                if (readOne && watcher->isError() && lacksReadOne(watcher->error())) {
+                    readLater(false, announce);
+                } else {
+                    const bool taken = take(*watcher);
+                    if (announce)
+                        Q_EMIT answered(taken);
+                }
                 watcher->deleteLater();
             });
 }

@@ -20,9 +20,10 @@ public:
     explicit ColorSchemeMonitor(QObject* parent = nullptr);
     ~ColorSchemeMonitor() override;
 
-    // Reads the preference, waiting at most about a second, and follows it from then on.
-    // False when no portal answered. Calling it again only reads again.
-    bool start();
+    // Asks for the preference and follows it from then on; returns at once. `answered`
+    // follows when the first read is over, whether a portal answered or not. Calling it
+    // again only reads again.
+    void start();
 
     // True for dark, false for light; nothing when the desktop states no preference or no
     // portal has told us one.
@@ -30,9 +31,11 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The read that start() asked for is over; `fromPortal` false when no portal answered.
+    void answered(bool fromPortal);
 
 private:
-    void readLater(bool readOne);
+    void readLater(bool readOne, bool announce = false);
     bool take(const QDBusPendingCall& call);
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
     void update(std::optional<bool> prefersDark);

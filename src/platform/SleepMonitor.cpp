@@ -1,6 +1,5 @@
 #include "SleepMonitor.h"
 
-#include "DBusErrorCode.h"
 #include "LogindManagerProxy.h"
 
 #include <QDBusPendingCallWatcher>
@@ -34,20 +33,13 @@ bool SleepMonitor::start(const QString& who, const QString& why) {
         return false;
     m_who = who;
     m_why = why;
-    auto logind = std::make_unique<LogindManagerProxy>(QStringLiteral("org.freedesktop.login1"),
-                                                       QStringLiteral("/org/freedesktop/login1"), m_bus);
-    logind->setTimeout(callTimeoutMs);
-    // Listen before locking, so a sleep that begins in between is not missed.
-    connect(logind.get(), &LogindManagerProxy::PrepareForSleep, this, &SleepMonitor::prepareForSleep);
-
-    QDBusPendingReply<QDBusUnixFileDescriptor> reply = logind->Inhibit(sleepLock, m_who, m_why, delayMode);
-    reply.waitForFinished();
-    if (reply.isError() && DBusErrorCode::of(reply.error()) == -ENOENT)
-        return false; // the proxy, and with it the connection, goes away here
-    // A refused or late lock still leaves the signal worth following.
-    if (!reply.isError())
-        adoptLock(reply.value());
-    m_logind = std::move(logind);
+    m_logind = std::make_unique<LogindManagerProxy>(QStringLiteral("org.freedesktop.login1"),
+                                                    QStringLiteral("/org/freedesktop/login1"), m_bus);
+    m_logind->setTimeout(callTimeoutMs);
+    // Listen before locking, so a sleep that begins in between is not missed. Without
+    // logind the signal never comes and the lock is refused: nothing happens at all.
+    connect(m_logind.get(), &LogindManagerProxy::PrepareForSleep, this, &SleepMonitor::prepareForSleep);
+    retakeLock();
     return true;
 }
 
@@ -69,7 +61,7 @@ void SleepMonitor::adoptLock(const QDBusUnixFileDescriptor& fd) {
 }
 
 void SleepMonitor::retakeLock() {
-    // Not awaited: waking is no time to stall the main thread on a busy bus.
+    // Not awaited: starting or waking is no time to stall the main thread on a busy bus.
     if (m_lockFd >= 0 || m_lockRequested)
         return;
     m_lockRequested = true;
@@ -80,6 +72,7 @@ void SleepMonitor::retakeLock() {
         if (!reply.isError() && !m_sleeping)
             adoptLock(reply.value());
         call->deleteLater();
+        Q_EMIT lockAnswered(m_lockFd >= 0);
     });
 }
 

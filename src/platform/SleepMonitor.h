@@ -22,9 +22,9 @@ public:
                           QObject* parent = nullptr);
     ~SleepMonitor() override;
 
-    // Follows sleep and wake, and takes the delay lock (`who` and `why` show in logind's list
-    // of inhibitors). False, and nothing followed, when logind is not there. Blocks for at
-    // most about a second.
+    // Follows sleep and wake, and asks for the delay lock (`who` and `why` show in logind's
+    // list of inhibitors); returns at once, and `lockAnswered` follows. False, and nothing
+    // followed, when there is no bus.
     bool start(const QString& who, const QString& why);
 
     bool holdsDelayLock() const { return m_lockFd >= 0; }
@@ -32,6 +32,8 @@ public:
 Q_SIGNALS:
     void willSleep();
     void didWake();
+    // A request for the delay lock is over: `held` when we now hold it.
+    void lockAnswered(bool held);
 
 private:
     void prepareForSleep(bool sleeping);

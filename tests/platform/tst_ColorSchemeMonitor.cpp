@@ -45,6 +45,15 @@ bool sendSettingChanged(const QString& group, const QString& key, uint value, in
                      QVariantList{variant(group), variant(key), variant(value, levels + 1)}});
 }
 
+// Starts the monitor and waits for its first read: true when a portal answered.
+bool started(ColorSchemeMonitor& monitor) {
+    QSignalSpy answered(&monitor, &ColorSchemeMonitor::answered);
+    monitor.start();
+    if (!answered.wait(10000))
+        return false;
+    return answered.first().first().toBool();
+}
+
 } // namespace
 
 class ColorSchemeMonitorTest : public QObject {
@@ -79,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(portal.isReady());
 
         ColorSchemeMonitor monitor;
-        QVERIFY2(monitor.start(), "the portal's answer was not taken");
+        QVERIFY2(started(monitor), "the portal's answer was not taken");
         QCOMPARE(asRow(monitor.prefersDark()), prefersDark);
         QVERIFY2(portal.methods().contains(method), qPrintable(portal.methods().join(QLatin1Char(' '))));
     }
@@ -88,7 +97,7 @@ private Q_SLOTS:
         MockService portal(QStringLiteral("portal_settings"), {{QStringLiteral("color_scheme"), 2}});
         QVERIFY(portal.isReady());
         ColorSchemeMonitor monitor;
-        QVERIFY(monitor.start());
+        QVERIFY(started(monitor));
         QCOMPARE(asRow(monitor.prefersDark()), 0);
         QSignalSpy changed(&monitor, &ColorSchemeMonitor::changed);
 
@@ -115,14 +124,14 @@ private Q_SLOTS:
     void noPortal() {
         ColorSchemeMonitor monitor;
         QSignalSpy changed(&monitor, &ColorSchemeMonitor::changed);
-        QVERIFY(!monitor.start());
+        QVERIFY(!started(monitor));
         QVERIFY(!monitor.prefersDark());
         QCOMPARE(changed.count(), 0);
     }
 
     void portalStartingLater() {
         ColorSchemeMonitor monitor;
-        QVERIFY(!monitor.start());
+        QVERIFY(!started(monitor));
         QSignalSpy changed(&monitor, &ColorSchemeMonitor::changed);
         MockService portal(QStringLiteral("portal_settings"), {{QStringLiteral("color_scheme"), 1}});
         QVERIFY(portal.isReady());

@@ -46,6 +46,12 @@ int inhibitCalls() {
     return count;
 }
 
+// Starts the monitor and waits for logind's answer to its lock request.
+bool started(SleepMonitor& monitor, const QString& why) {
+    QSignalSpy answered(&monitor, &SleepMonitor::lockAnswered);
+    return monitor.start(who, why) && answered.wait(10000) && answered.first().first().toBool();
+}
+
 } // namespace
 
 class SleepMonitorTest : public QObject {
@@ -66,7 +72,7 @@ private Q_SLOTS:
         connect(&monitor, &SleepMonitor::willSleep, this,
                 [&] { lockedDuringHandler = Inhibitors::list().contains(lock); });
 
-        QVERIFY(monitor.start(who, why));
+        QVERIFY(started(monitor, why));
         QVERIFY(monitor.holdsDelayLock());
         QCOMPARE(Inhibitors::list().count(lock), 1);
 
@@ -88,7 +94,7 @@ private Q_SLOTS:
         const QString why = QStringLiteral("sleeps at once");
         const QString lock = Inhibitors::entry(QStringLiteral("sleep"), who, why, QStringLiteral("delay"));
         SleepMonitor monitor;
-        QVERIFY(monitor.start(who, why));
+        QVERIFY(started(monitor, why));
         QVERIFY(sendPrepareForSleep(true));
         QTRY_VERIFY(!monitor.holdsDelayLock());
 
@@ -114,7 +120,9 @@ private Q_SLOTS:
                 : QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                 QStringLiteral("none"));
         SleepMonitor monitor(connection);
-        QVERIFY(!monitor.start(who, QStringLiteral("no logind")));
+        QSignalSpy answered(&monitor, &SleepMonitor::lockAnswered);
+        if (monitor.start(who, QStringLiteral("no logind")))
+            QVERIFY2(answered.wait(10000), "the lock request never ended");
         QVERIFY(!monitor.holdsDelayLock());
     }
 };
