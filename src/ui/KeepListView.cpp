@@ -1,32 +1,40 @@
 #include "KeepListView.h"
 
 #include "AppModel.h"
-#include "KeepListRow.h"
+#include "KeepListDelegate.h"
+#include "KeepListModel.h"
 #include "QueuedRefresh.h"
 #include "Theme.h"
 #include "UiFont.h"
 
-#include <QDir>
 #include <QLabel>
+#include <QListView>
+#include <QMenu>
 #include <QPainter>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-constexpr int RowStep = KeepListRow::rowHeight + 1;
 constexpr int ListInset = 4;
+// The step of the wheel (a notch is three) and of the arrow keys; the list's own step, a
+// whole row, jumps too far for so short a list.
+constexpr int ScrollStep = 20;
 
-// The model keeps canonically equivalent spellings of a name as one entry.
-bool listed(const QStringList& names, const QString& name) {
-    const QString composed = name.normalized(QString::NormalizationForm_C);
-    return std::any_of(names.cbegin(), names.cend(), [&](const QString& entry) {
-        return entry == name || entry.normalized(QString::NormalizationForm_C) == composed;
-    });
-}
+// The list inside the quiet field, its rows kept clear of the field's edges. The keys scroll
+// it as they would a scroll area: there is no current row to move.
+class RowList : public QListView {
+public:
+    explicit RowList(QWidget* parent)
+        : QListView(parent) {
+        setViewportMargins(ListInset, ListInset, ListInset, ListInset);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { QAbstractScrollArea::keyPressEvent(event); }
+};
 
 } // namespace
 
@@ -35,9 +43,9 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     , m_model(model)
     , m_maxHeight(maxHeight)
     , m_empty(new QLabel(QStringLiteral("Nothing on your desktop right now."), this))
-    , m_scroll(new QScrollArea(this))
-    , m_rowsHost(new QWidget)
-    , m_rowsLayout(new QVBoxLayout(m_rowsHost)) {
+    , m_rows(new KeepListModel(this))
+    , m_delegate(new KeepListDelegate(this))
+    , m_list(new RowList(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -48,18 +56,24 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_empty);
 
-    m_rowsLayout->setContentsMargins(ListInset, ListInset, ListInset, ListInset);
-    m_rowsLayout->setSpacing(1);
-    m_rowsLayout->addStretch(1);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(m_rowsHost);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(m_delegate);
+    // Every row is as high as the first: the list lays out 50,000 rows without asking each.
+    m_list->setUniformItemSizes(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setSingleStep(ScrollStep);
+    // Rows are pressed like buttons: nothing is selected or edited.
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     // The quiet field behind is this view's own.
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_rowsHost->setAutoFillBackground(false);
-    layout->addWidget(m_scroll);
+    m_list->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_list);
+    connect(m_list, &QListView::clicked, this, &KeepListView::flip);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &KeepListView::showMenu);
 
     applyColours();
     new QueuedRefresh(model, this, [this] { refresh(); });
@@ -68,58 +82,50 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
 
 void KeepListView::setDark(bool dark) {
     m_dark = dark;
-    for (KeepListRow* row : std::as_const(m_rows))
-        row->setDark(dark);
+    m_delegate->setDark(dark);
     applyColours();
     update();
+    m_list->viewport()->update();
 }
 
 int KeepListView::listHeight(int count, qreal maxHeight) {
-    return int(std::min<qreal>(RowStep * count + 2 * ListInset, maxHeight));
-}
-
-QList<KeepListRow*> KeepListView::rows() const {
-    QList<KeepListRow*> ordered;
-    for (const QString& name : m_items)
-        ordered.append(m_rows.value(name));
-    return ordered;
+    return int(std::min<qreal>(KeepListDelegate::rowStep * count + 2 * ListInset, maxHeight));
 }
 
 void KeepListView::refresh() {
     const QStringList items = m_model.desktopItems();
-    if (items != m_items)
-        rebuild(items);
-    const QStringList kept = m_model.keepNames();
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-        it.value()->setKept(listed(kept, it.key()));
-
     const bool empty = items.isEmpty();
     m_empty->setVisible(empty);
-    m_scroll->setVisible(!empty);
+    m_list->setVisible(!empty);
+    // The panel and the settings lay out around the list whether it shows or not, and its
+    // height needs only the count.
     setFixedHeight(empty ? m_empty->sizeHint().height() : listHeight(int(items.size()), m_maxHeight));
+    if (isVisible())
+        m_rows->update(m_model.options().source, items, m_model.keepNames());
 }
 
-void KeepListView::rebuild(const QStringList& items) {
-    // Rows are told apart by name: one that stays keeps its widget, and its place in the
-    // scroll.
-    QHash<QString, KeepListRow*> rows;
-    const QString desktop = m_model.options().source;
-    for (const QString& name : items) {
-        KeepListRow* row = m_rows.take(name);
-        if (!row) {
-            row = new KeepListRow(m_model, name, QDir(desktop).filePath(name), m_rowsHost);
-            row->setDark(m_dark);
-        }
-        rows.insert(name, row);
-    }
-    qDeleteAll(m_rows);
-    m_rows = rows;
-    m_items = items;
-    while (m_rowsLayout->count() > 0)
-        delete m_rowsLayout->takeAt(0);
-    for (const QString& name : items)
-        m_rowsLayout->addWidget(m_rows.value(name));
-    m_rowsLayout->addStretch(1);
+QMenu* KeepListView::buildMenu(const QModelIndex& index) {
+    const QString name = index.data(KeepListModel::NameRole).toString();
+    const bool kept = index.data(KeepListModel::KeptRole).toInt() == Qt::Checked;
+    auto* menu = new QMenu(this);
+    menu->addAction(kept ? QStringLiteral("Let Sorvanel tidy this") : QStringLiteral("Keep on desktop"), this,
+                    [this, name, kept] { m_model.setKept(name, !kept); });
+    menu->addAction(QStringLiteral("Show in Finder"), this, [this, name] { m_model.revealOnDesktop(name); });
+    return menu;
+}
+
+void KeepListView::flip(const QModelIndex& index) {
+    m_model.setKept(index.data(KeepListModel::NameRole).toString(),
+                    index.data(KeepListModel::KeptRole).toInt() != Qt::Checked);
+}
+
+void KeepListView::showMenu(const QPoint& at) {
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid())
+        return;
+    QMenu* menu = buildMenu(index);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(at));
 }
 
 void KeepListView::applyColours() {
@@ -134,4 +140,10 @@ void KeepListView::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme{m_dark}.quietFill());
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+void KeepListView::showEvent(QShowEvent* event) {
+    // Changes while hidden were only counted; the rows catch up now.
+    refresh();
+    QWidget::showEvent(event);
 }

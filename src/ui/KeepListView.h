@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QHash>
-#include <QStringList>
 #include <QWidget>
 
 class AppModel;
-class KeepListRow;
+class KeepListDelegate;
+class KeepListModel;
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
+class QListView;
+class QMenu;
+class QModelIndex;
 
 // The tickable list of the desktop's items that tidying leaves alone, on a quiet rounded
 // field. It grows with the list up to `maxHeight` and scrolls beyond (with no bars shown);
-// an empty desktop shows a line that says so.
+// an empty desktop shows a line that says so. Pressing a row keeps the item on the desktop
+// or lets tidying take it again; right-clicking offers the same and showing the item in the
+// file browser. Rows are drawn, not built: a desktop of any size costs the rows on screen.
 class KeepListView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool dark READ dark WRITE setDark)
@@ -26,26 +28,32 @@ public:
     // Each row is 28 high with 1 between rows, and 4 of inset above and below.
     static int listHeight(int count, qreal maxHeight);
 
-    // The rows in the model's order (tests).
-    QList<KeepListRow*> rows() const;
+    // The rows and the list that draws them (tests).
+    KeepListModel* listModel() const { return m_rows; }
+    QListView* listView() const { return m_list; }
 
-    // Re-reads the model now rather than on the next turn of the event loop.
+    // The context menu of the row at `index` of the list's model, as it opens now; the
+    // caller owns it.
+    QMenu* buildMenu(const QModelIndex& index);
+
+    // Re-reads the model now rather than on the next turn of the event loop. While the list
+    // is hidden only its height follows; the rows catch up when it shows.
     void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void rebuild(const QStringList& items);
+    void flip(const QModelIndex& index);
+    void showMenu(const QPoint& at);
     void applyColours();
 
     AppModel& m_model;
     qreal m_maxHeight;
     bool m_dark = false;
-    QStringList m_items;
-    QHash<QString, KeepListRow*> m_rows;
     QLabel* m_empty;
-    QScrollArea* m_scroll;
-    QWidget* m_rowsHost;
-    QVBoxLayout* m_rowsLayout;
+    KeepListModel* m_rows;
+    KeepListDelegate* m_delegate;
+    QListView* m_list;
 };

@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(f->store.set(QStringLiteral("stopOnSleep"), stopOnSleep));
         f->createModel();
         model().start();
-        QVERIFY(sleep->holdsDelayLock());
+        QTRY_VERIFY(sleep->holdsDelayLock()); // asked for without waiting at start
         model().startAwake(60);
 
         QVERIFY(prepareForSleep(true));

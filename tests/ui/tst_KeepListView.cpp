@@ -1,14 +1,59 @@
 #include "../model/ModelFixture.h"
-#include "KeepListRow.h"
+#include "KeepListDelegate.h"
+#include "KeepListModel.h"
 #include "KeepListView.h"
 #include "TestSupport.h"
 
+#include <QIdentityProxyModel>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 #include <QWheelEvent>
+
+namespace {
+
+// Counts what the list asks its model for the icons, and of which rows.
+class IconRequests : public QIdentityProxyModel {
+public:
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == KeepListModel::IconRole)
+            rows.append(index.row());
+        return QIdentityProxyModel::data(index, role);
+    }
+    mutable QList<int> rows;
+};
+
+// Every listing done and delivered, and the views caught up. A listing can start another
+// that is over before the fixture looks, its result still on the way: a few more passes.
+void catchUp(ModelFixture& fixture) {
+    fixture.settle();
+    for (int pass = 0; pass < 10; ++pass)
+        QCoreApplication::sendPostedEvents();
+}
+
+// Laid out and painted as on screen, without showing a window.
+void showOffScreen(KeepListView& view) {
+    view.resize(400, view.height());
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+}
+
+bool keptAt(const KeepListView& view, int row) {
+    return view.listModel()->index(row).data(KeepListModel::KeptRole).toInt() == Qt::Checked;
+}
+
+// A point in the list's viewport on `row`: on its mark, or on its name.
+QPoint pointOn(const KeepListView& view, int row, bool mark) {
+    const QRect cell = view.listView()->visualRect(view.listView()->model()->index(row, 0));
+    return mark ? KeepListDelegate::markRect(cell).center().toPoint()
+                : QPoint(cell.right() - 40, cell.center().y());
+}
+
+} // namespace
 
 class tst_KeepListView : public QObject {
     Q_OBJECT
@@ -17,12 +62,25 @@ private Q_SLOTS:
     void heightFollowsTheListUpToItsMaximum_data();
     void heightFollowsTheListUpToItsMaximum();
     void rowsFollowTheDesktopAndTheKeepList();
-    void aCappedListScrollsWithTheWheel();
+    void changesWhileHiddenWaitUntilItShows();
+    void aCappedListScrollsWithTheWheelAndTheKeys_data();
+    void aCappedListScrollsWithTheWheelAndTheKeys();
+    void pressingARowFlipsItsKeep_data();
     void pressingARowFlipsItsKeep();
     void contextMenuOffersTheOtherChoiceAndReveal_data();
     void contextMenuOffersTheOtherChoiceAndReveal();
+    void rightClickOpensTheMenuOfTheRowUnderIt();
+    void aLargeDesktopIsDrawnNotBuilt();
 
 private:
+    // "item 01.txt" and on; ten are more than a list of 168 shows.
+    static QStringList numbered(int count) {
+        QStringList names;
+        for (int i = 1; i <= count; ++i)
+            names.append(QStringLiteral("item %1.txt").arg(i, 2, 10, QLatin1Char('0')));
+        return names;
+    }
+
     // A model whose desktop holds `names`, listed.
     AppModel& modelWith(ModelFixture& fixture, const QStringList& names) {
         for (const QString& name : names)
@@ -48,12 +106,11 @@ void tst_KeepListView::heightFollowsTheListUpToItsMaximum() {
     QFETCH(int, items);
     QFETCH(int, maxHeight);
     QFETCH(int, height);
-    QStringList names;
-    for (int i = 1; i <= items; ++i)
-        names.append(QStringLiteral("item %1.txt").arg(i));
     ModelFixture fixture;
-    KeepListView view(modelWith(fixture, names), maxHeight);
-    QCOMPARE(view.rows().size(), items);
+    KeepListView view(modelWith(fixture, numbered(items)), maxHeight);
+    QVERIFY2(view.height() == height, "the height is right before the list first shows");
+    showOffScreen(view);
+    QCOMPARE(view.listModel()->rowCount(), items);
     QCOMPARE(view.height(), height);
 }
 
@@ -61,59 +118,114 @@ void tst_KeepListView::rowsFollowTheDesktopAndTheKeepList() {
     ModelFixture fixture;
     AppModel& model = modelWith(fixture, {QStringLiteral("b.txt"), QStringLiteral("a.txt")});
     KeepListView view(model, 168);
-    KeepListRow* first = view.rows().value(0);
-    QCOMPARE(first->name(), QStringLiteral("a.txt"));
-    QVERIFY(!first->kept());
+    showOffScreen(view);
+    const KeepListModel* rows = view.listModel();
+    QCOMPARE(rows->name(0), QStringLiteral("a.txt"));
+    QVERIFY(!keptAt(view, 0));
+    const QPersistentModelIndex first = rows->index(0);
 
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
     model.setKept(QStringLiteral("a.txt"), true);
-    TestSupport::writeFile(fixture.onDesktop(QStringLiteral("c.txt")), "x");
+    TestSupport::writeFile(fixture.onDesktop(QStringLiteral("c.txt")));
     model.refreshDesktop();
-    fixture.settle();
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(view.rows().size(), 3);
-    QVERIFY2(view.rows().value(0) == first, "a row that stays keeps its widget");
-    QVERIFY(first->kept());
+    catchUp(fixture);
+    QCOMPARE(rows->rowCount(), 3);
+    QCOMPARE(resets.size(), 0);
+    QVERIFY2(first.isValid() && first.row() == 0, "a row that stays keeps its place");
+    QVERIFY(keptAt(view, 0));
+    QCOMPARE(view.height(), KeepListView::listHeight(3, 168));
 
     QFile::remove(fixture.onDesktop(QStringLiteral("a.txt")));
     QFile::remove(fixture.onDesktop(QStringLiteral("b.txt")));
     QFile::remove(fixture.onDesktop(QStringLiteral("c.txt")));
     model.refreshDesktop();
-    fixture.settle();
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(view.rows().isEmpty());
+    catchUp(fixture);
+    QCOMPARE(rows->rowCount(), 0);
     QVERIFY2(view.findChild<QLabel*>()->isVisibleTo(&view), "an empty desktop says so");
+    QVERIFY(!view.listView()->isVisibleTo(&view));
 }
 
-void tst_KeepListView::aCappedListScrollsWithTheWheel() {
-    QStringList names;
-    for (int i = 1; i <= 10; ++i)
-        names.append(QStringLiteral("item %1.txt").arg(i));
+void tst_KeepListView::changesWhileHiddenWaitUntilItShows() {
     ModelFixture fixture;
-    KeepListView view(modelWith(fixture, names), 168);
-    view.resize(400, view.height());
-    view.setAttribute(Qt::WA_DontShowOnScreen);
+    AppModel& model = modelWith(fixture, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    KeepListView view(model, 196);
+    QCOMPARE(view.listModel()->rowCount(), 0);
+    showOffScreen(view);
+    QCOMPARE(view.listModel()->rowCount(), 2);
+    view.hide();
+
+    QSignalSpy resets(view.listModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(view.listModel(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(view.listModel(), &QAbstractItemModel::dataChanged);
+    TestSupport::writeFile(fixture.onDesktop(QStringLiteral("c.txt")));
+    model.refreshDesktop();
+    model.setKept(QStringLiteral("a.txt"), true);
+    catchUp(fixture);
+    view.refresh();
+    QCOMPARE(view.listModel()->rowCount(), 2);
+    QVERIFY(!keptAt(view, 0));
+    QCOMPARE(resets.size() + inserted.size() + changed.size(), 0);
+    QVERIFY2(view.height() == KeepListView::listHeight(3, 196), "the height follows while hidden");
+
     view.show();
-    QCoreApplication::sendPostedEvents();
-    auto* scroll = view.findChild<QScrollArea*>();
-    QVERIFY2(!scroll->verticalScrollBar()->isVisible(), "no scroll bar is shown");
-    const QPointF at(100, 80);
-    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(scroll->viewport(), &wheel);
-    QVERIFY2(scroll->verticalScrollBar()->value() > 0, "the wheel scrolls the list");
+    QCOMPARE(view.listModel()->rowCount(), 3);
+    QVERIFY(keptAt(view, 0));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(resets.size(), 0);
+}
+
+void tst_KeepListView::aCappedListScrollsWithTheWheelAndTheKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("the wheel") << 0;
+    QTest::newRow("down") << int(Qt::Key_Down);
+    QTest::newRow("page down") << int(Qt::Key_PageDown);
+}
+
+void tst_KeepListView::aCappedListScrollsWithTheWheelAndTheKeys() {
+    QFETCH(int, key);
+    ModelFixture fixture;
+    KeepListView view(modelWith(fixture, numbered(10)), 168);
+    showOffScreen(view);
+    QListView* list = view.listView();
+    QVERIFY2(!list->verticalScrollBar()->isVisible(), "no scroll bar is shown");
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    if (key == 0) {
+        const QPointF at(100, 80);
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+    } else {
+        QTest::keyClick(list, Qt::Key(key));
+    }
+    QVERIFY2(list->verticalScrollBar()->value() > 0, "the list scrolls");
+}
+
+void tst_KeepListView::pressingARowFlipsItsKeep_data() {
+    QTest::addColumn<bool>("onMark");
+    QTest::addColumn<int>("releasedOn");
+    QTest::addColumn<QStringList>("keep");
+    const QStringList todo{QStringLiteral("todo.txt")};
+    QTest::newRow("on the mark") << true << 1 << todo;
+    QTest::newRow("on the name") << false << 1 << todo;
+    QTest::newRow("released on another row") << false << 0 << QStringList();
 }
 
 void tst_KeepListView::pressingARowFlipsItsKeep() {
+    QFETCH(bool, onMark);
+    QFETCH(int, releasedOn);
+    QFETCH(QStringList, keep);
     ModelFixture fixture;
-    AppModel& model = modelWith(fixture, {QStringLiteral("notes.txt")});
+    AppModel& model = modelWith(fixture, {QStringLiteral("notes.txt"), QStringLiteral("todo.txt")});
     KeepListView view(model, 168);
-    view.resize(400, view.height());
-    KeepListRow* row = view.rows().value(0);
-    row->click();
-    QCOMPARE(model.keepNames(), QStringList{QStringLiteral("notes.txt")});
+    showOffScreen(view);
+    QWidget* rows = view.listView()->viewport();
+    QTest::mousePress(rows, Qt::LeftButton, {}, pointOn(view, 1, onMark));
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, pointOn(view, releasedOn, onMark));
+    QCOMPARE(model.keepNames(), keep);
     QCoreApplication::sendPostedEvents();
-    row->click();
-    QCOMPARE(model.keepNames(), QStringList());
+    QCOMPARE(keptAt(view, 1), !keep.isEmpty());
+    QTest::mouseClick(rows, Qt::LeftButton, {}, pointOn(view, 1, onMark));
+    QCOMPARE(model.keepNames().isEmpty(), !keep.isEmpty());
 }
 
 void tst_KeepListView::contextMenuOffersTheOtherChoiceAndReveal_data() {
@@ -131,7 +243,8 @@ void tst_KeepListView::contextMenuOffersTheOtherChoiceAndReveal() {
     if (kept)
         model.setKept(QStringLiteral("Report.pdf"), true);
     KeepListView view(model, 168);
-    std::unique_ptr<QMenu> menu(view.rows().value(0)->buildMenu());
+    showOffScreen(view);
+    std::unique_ptr<QMenu> menu(view.buildMenu(view.listModel()->index(0)));
     const QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.size(), 2);
     QCOMPARE(actions[0]->text(), first);
@@ -139,6 +252,61 @@ void tst_KeepListView::contextMenuOffersTheOtherChoiceAndReveal() {
 
     actions[0]->trigger();
     QCOMPARE(model.keepNames().contains(QStringLiteral("Report.pdf")), !kept);
+    // No file manager answers on the test's bus: the desktop folder opens instead.
+    actions[1]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.opened, QStringList{ModelFixture::desktopFolder()}, 30000);
+}
+
+void tst_KeepListView::rightClickOpensTheMenuOfTheRowUnderIt() {
+    ModelFixture fixture;
+    AppModel& model = modelWith(fixture, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    model.setKept(QStringLiteral("b.txt"), true);
+    KeepListView view(model, 168);
+    showOffScreen(view);
+    for (const int row : {1, 0}) {
+        QWidget* rows = view.listView()->viewport();
+        const QPoint at = pointOn(view, row, false);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, rows->mapToGlobal(at));
+        QCoreApplication::sendEvent(rows, &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().value(0)->text(),
+                 row == 1 ? QStringLiteral("Let Sorvanel tidy this") : QStringLiteral("Keep on desktop"));
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void tst_KeepListView::aLargeDesktopIsDrawnNotBuilt() {
+    qsizetype fewRowsWidgets = 0;
+    {
+        ModelFixture fixture;
+        KeepListView view(modelWith(fixture, {QStringLiteral("a.txt"), QStringLiteral("b.txt")}), 196);
+        showOffScreen(view);
+        fewRowsWidgets = view.findChildren<QWidget*>().size();
+    }
+
+    ModelFixture fixture;
+    QStringList names;
+    const QStringList extensions{QStringLiteral("txt"), QStringLiteral("pdf"), QStringLiteral("png")};
+    for (int i = 0; i < 50000; ++i)
+        names.append(QStringLiteral("item %1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(extensions[i % 3]));
+    AppModel& model = modelWith(fixture, names);
+    QCOMPARE(model.desktopItems().size(), 50000);
+    KeepListView view(model, 196);
+    showOffScreen(view);
+    QCOMPARE(view.listModel()->rowCount(), 50000);
+    QCOMPARE(view.findChildren<QWidget*>().size(), fewRowsWidgets);
+
+    IconRequests requests;
+    requests.setSourceModel(view.listModel());
+    view.listView()->setModel(&requests);
+    view.grab();
+    const int onScreen = 196 / KeepListDelegate::rowStep + 1;
+    QVERIFY2(!requests.rows.isEmpty(), "the rows on screen are drawn");
+    QVERIFY2(requests.rows.size() <= onScreen, "only the rows on screen are drawn");
+    QVERIFY(*std::max_element(requests.rows.cbegin(), requests.rows.cend()) < onScreen);
+    QVERIFY2(view.listModel()->iconLookups() <= extensions.size(), "icons are looked up per type of item");
 }
 
 QTEST_MAIN(tst_KeepListView)

@@ -2,7 +2,7 @@
 
 #include "AnimationClock.h"
 #include "CountBadge.h"
-#include "KeepListRow.h"
+#include "KeepListModel.h"
 #include "KeepListView.h"
 #include "KeepToggle.h"
 #include "PanelView.h"
@@ -17,6 +17,7 @@
 #include "TidyMark.h"
 #include "ToggleSwitch.h"
 
+#include <QListView>
 #include <QtTest>
 
 namespace {
@@ -346,15 +347,18 @@ private Q_SLOTS:
         QVERIFY(shows("keepList"));
         QVERIFY2(panel->contentHeight() > closed, "the panel did not grow to hold the keep list");
 
-        const QList<KeepListRow*> rows = part<KeepListView>("keepList")->rows();
-        QCOMPARE(rows.size(), 2);
-        QTest::mouseClick(rows.first(), Qt::LeftButton);
+        auto* keepList = part<KeepListView>("keepList");
+        const KeepListModel* rows = keepList->listModel();
+        QCOMPARE(rows->rowCount(), 2);
+        QWidget* list = keepList->listView()->viewport();
+        const QPoint first = keepList->listView()->visualRect(rows->index(0)).center();
+        QTest::mouseClick(list, Qt::LeftButton, {}, first);
         catchUp();
-        QCOMPARE(model().keepNames(), QStringList{rows.first()->name()});
+        QCOMPARE(model().keepNames(), QStringList{rows->name(0)});
         QCOMPARE(toggle->countText(), QStringLiteral("1 item"));
         QCOMPARE(subtitle(), QStringLiteral("1 item on your desktop"));
 
-        QTest::mouseClick(rows.first(), Qt::LeftButton);
+        QTest::mouseClick(list, Qt::LeftButton, {}, first);
         catchUp();
         QVERIFY(model().keepNames().isEmpty());
         QCOMPARE(toggle->countText(), QStringLiteral("None"));
