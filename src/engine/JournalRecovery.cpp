@@ -31,7 +31,6 @@ namespace {
 constexpr qint64 largestJournal = qint64(512) << 20;
 
 struct Journal {
-    bool present = false;
     bool readable = false;
     QByteArray text;
     QDateTime modified;
@@ -40,7 +39,6 @@ struct Journal {
 // Never blocks: a pipe or a device put in the journal's place is not read.
 Journal readJournal(int fd) {
     Journal journal;
-    journal.present = true;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return journal;

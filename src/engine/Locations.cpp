@@ -19,12 +19,7 @@ std::optional<QString> g_desktopOverride;
 // symbolic links are resolved: the way the user's folder settings switch a standard
 // folder off, and what a tidy must never sweep.
 bool coversHome(const QString& folder) {
-    const QString home = QDir::cleanPath(QDir::homePath());
-    if (Paths::isAtOrBelow(home, QDir::cleanPath(folder)))
-        return true;
-    const QString realHome = Paths::resolved(home);
-    const QString realFolder = Paths::resolved(folder);
-    return !realHome.isEmpty() && !realFolder.isEmpty() && Paths::isAtOrBelow(realHome, realFolder);
+    return Paths::reaches(folder, QDir::homePath());
 }
 
 // The reported folder, else the fallback inside home; none (empty) when that too is the
@@ -78,10 +73,7 @@ QString archiveProblem(const QString& source, const QString& archiveRoot) {
     if (!QDir::isAbsolutePath(archiveRoot))
         return QStringLiteral("no archive folder is set");
     // An archive that is the desktop, or holds it, would take the desktop into itself.
-    const QString desktop = Paths::resolved(source);
-    const QString archive = Paths::resolved(archiveRoot);
-    if (Paths::isAtOrBelow(QDir::cleanPath(source), QDir::cleanPath(archiveRoot)) ||
-        (!desktop.isEmpty() && Paths::isAtOrBelow(desktop, archive)))
+    if (Paths::reaches(archiveRoot, source))
         return QStringLiteral("the archive folder %1 is the desktop or a folder above it")
             .arg(FileName::forDisplay(archiveRoot));
     return {};

@@ -59,6 +59,20 @@ bool isAtOrBelow(const QString& path, const QString& folder) {
     return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
+bool reaches(const QString& folder, const QString& path) {
+    if (!QDir::isAbsolutePath(folder) || !QDir::isAbsolutePath(path))
+        return false;
+    const QString folders[] = {QDir::cleanPath(folder), resolved(folder)};
+    const QString paths[] = {QDir::cleanPath(path), resolved(path)};
+    for (const QString& above : folders) {
+        for (const QString& below : paths) {
+            if (isAtOrBelow(below, above))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool exists(const QString& path) {
     struct stat st {};
     return ::lstat(FileName::encode(path).constData(), &st) == 0;

@@ -16,6 +16,11 @@ QString resolved(const QString& path);
 // True when `path` is `folder` or lies inside it (both standardised or both resolved).
 bool isAtOrBelow(const QString& path, const QString& folder);
 
+// True when the absolute `path` is `folder` or lies inside it, compared as written
+// (standardised) and with symbolic links resolved, in every mix of the two. False when
+// either is not an absolute path.
+bool reaches(const QString& folder, const QString& path);
+
 // True when anything, also a dangling symbolic link, is at `path`.
 bool exists(const QString& path);
 

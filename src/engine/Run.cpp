@@ -97,17 +97,16 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
     result.automatic = automatic;
     const QList<Candidate> items = candidateEntries(options, now);
     // Reported as an archive that cannot be made is: every item fails, nothing moves.
-    if (const QString problem = archiveProblem(options.source, options.archiveRoot); !problem.isEmpty()) {
+    const auto failAll = [&](const QString& reason) {
         for (const Candidate& item : items)
-            recordFailure(result, item.path, problem);
+            recordFailure(result, item.path, reason);
         return result;
-    }
+    };
+    if (const QString problem = archiveProblem(options.source, options.archiveRoot); !problem.isEmpty())
+        return failAll(problem);
     TidyJournal::Writer log(journal, result);
-    if (!items.isEmpty() && !log.claim()) {
-        for (const Candidate& item : items)
-            recordFailure(result, item.path, QStringLiteral("another tidy is under way"));
-        return result;
-    }
+    if (!items.isEmpty() && !log.claim())
+        return failAll(QStringLiteral("another tidy is under way"));
 
     // A destination folder that did not exist when the run first planned into it holds
     // only what this run puts there, and the desktop's names are unique: no name there

@@ -9,27 +9,9 @@
 
 namespace {
 
-// The folder as written (made absolute, "." and ".." resolved) and with its symbolic
-// links resolved, as far as it exists.
-QStringList spellings(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    QStringList result{QDir::cleanPath(QDir::current().absoluteFilePath(path))};
-    const QString real = Paths::resolved(result.first());
-    if (!real.isEmpty() && real != result.first())
-        result.append(real);
-    return result;
-}
-
 // True when deleting `scratch` with everything in it would take `precious` with it.
 bool reaches(const QString& scratch, const QString& precious) {
-    for (const QString& folder : spellings(scratch)) {
-        for (const QString& kept : spellings(precious)) {
-            if (Paths::isAtOrBelow(kept, folder))
-                return true;
-        }
-    }
-    return false;
+    return !scratch.isEmpty() && Paths::reaches(QDir::current().absoluteFilePath(scratch), precious);
 }
 
 // The archive the user's settings name, as the program would use it.
