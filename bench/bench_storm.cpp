@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     services.loginItem = &login;
     AppModel model(services);
     model.start();
-    if (!waitUntil([&] { return model.desktopCount() == count; }, 30)) {
+    if (!waitUntil([&] { return model.desktop().count() == count; }, 30)) {
         std::fprintf(stderr, "bench_storm: the first figures never came\n");
         return 1;
     }
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
                 burstOver = true;
                 sinceBurst.start();
             }
-            return burstOver && model.desktopCount() == 2 * count && model.desktopItems().size() == 2 * count;
+            return burstOver && model.desktop().count() == 2 * count && model.desktop().items().size() == 2 * count;
         },
         60);
     const double latency = burstOver ? sinceBurst.elapsed() / 1000.0 : -1;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
 
     std::printf("bench_storm: %d items on the desktop, %d more in one burst\n", count, count);
     if (!right) {
-        std::printf("  figures never came right (count %d)\n", model.desktopCount());
+        std::printf("  figures never came right (count %d)\n", model.desktop().count());
         return 1;
     }
     std::printf("  figures right %.3f s after the burst's end (target <= 1 s: %s)\n", latency,

@@ -10,6 +10,7 @@
 #include "ShellLog.h"
 #include "ShellViews.h"
 #include "StatusItem.h"
+#include "TrayController.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -21,10 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-// How long a menu waits at most for the focus of a closed window to leave; X11 takes
-// about 0.4 s to say it has.
-constexpr int menuWaitLimitMs = 700;
 
 // Where a window of `size` is centred on the screen under the pointer.
 QPoint centred(const QSize& size) {
@@ -60,39 +57,24 @@ AppDelegate::AppDelegate(std::function<AppModel&()> model, const QStringList& ar
     : QObject(parent)
     , m_modelSource(std::move(model))
     , m_popover(std::make_unique<Popover>())
+    , m_tray(new TrayController(*m_popover, this))
     , m_options(LaunchOptions::parse(arguments))
     , m_trayCheck(&StatusItem::trayAvailable) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
-    m_menuWait.setSingleShot(true);
-    m_menuWait.setInterval(menuWaitLimitMs);
-    connect(&m_menuWait, &QTimer::timeout, this, &AppDelegate::popUpMenu);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] {
-        // After the deactivation has closed what it closes.
-        if (m_menuWait.isActive()) {
-            m_menuWait.stop();
-            QTimer::singleShot(0, this, &AppDelegate::popUpMenu);
-        }
-    });
-    connect(m_popover.get(), &Popover::closed, this, [this] {
-        if (m_menuWait.isActive())
-            QTimer::singleShot(0, this, &AppDelegate::showMenuWhenSettled);
-    });
+    connect(m_tray, &TrayController::panelToggleRequested, this, &AppDelegate::togglePopover);
+    connect(m_tray, &TrayController::settingsRequested, this, &AppDelegate::openSettings);
+    connect(m_tray, &TrayController::aboutRequested, this, &AppDelegate::showAbout);
     QTimer::singleShot(0, this, &AppDelegate::applicationDidFinishLaunching);
 }
 
 AppDelegate::~AppDelegate() {
-    for (const QMetaObject::Connection& connection : std::as_const(m_cancellables))
-        disconnect(connection);
-    delete m_menu;
     delete m_about;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
     setActivationPolicy(ActivationPolicy::accessory);
 
-    m_statusItem = new StatusItem(this);
-    connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::statusClicked);
-    m_statusItem->show();
+    m_tray->show();
     // Hand the dock request to the tray host now rather than after the rest of the launch.
     QGuiApplication::sync();
     m_model = &m_modelSource();
@@ -100,9 +82,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_views = std::make_unique<ShellViews>(model());
     m_popover->setContent(m_views->panel());
     installHooks();
-    subscribe();
     model().start();
-    updateIcon();
+    m_tray->attach(model());
 
     const bool tray = m_trayCheck();
     if (!tray) {
@@ -133,23 +114,6 @@ void AppDelegate::installHooks() {
     };
 }
 
-void AppDelegate::subscribe() {
-    // The model announces a change before making it: read it on a later turn of the event
-    // loop, once, however many announcements came in between.
-    m_cancellables.append(connect(&model(), &AppModel::willChange, this, [this] {
-        if (m_iconRefreshQueued)
-            return;
-        m_iconRefreshQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_iconRefreshQueued = false;
-                updateIcon();
-            },
-            Qt::QueuedConnection);
-    }));
-}
-
 void AppDelegate::firstRunCheck() {
     if (model().welcomed())
         return;
@@ -157,7 +121,7 @@ void AppDelegate::firstRunCheck() {
     qCDebug(shellLog) << "first run: the panel opens by itself";
     // Unless the user has clicked the icon meanwhile: the panel they opened or closed stays so.
     QTimer::singleShot(400, this, [this] {
-        if (!m_clickedSinceLaunch && !m_popover->isVisible())
+        if (!m_tray->clickedSinceLaunch() && !m_popover->isVisible())
             togglePopover();
     });
 }
@@ -170,7 +134,7 @@ void AppDelegate::previewStart() {
     if (m_options.expandKeep)
         AppActions::previewExpandKeep = true;
     if (m_options.demoKeep)
-        model().setKeepNames(*m_options.demoKeep);
+        model().settings().setKeepNames(*m_options.demoKeep);
     if (m_options.demoTidy)
         QTimer::singleShot(2000, this, [this] { model().demoTidyAnimation(); });
     if (m_options.toast)
@@ -203,14 +167,14 @@ void AppDelegate::togglePopover() {
         m_popover->dismiss();
         return;
     }
-    if (!m_statusItem)
+    if (!m_tray->statusItem())
         return;
     model().refreshDesktop();
     if (!m_trayCheck()) {
         showPanelWindow(int(PanelWindow::Kind::ordinary));
         return;
     }
-    m_popover->showAt(Placement::anchor(m_statusItem->geometry(), QCursor::pos()));
+    m_popover->showAt(Placement::anchor(m_tray->statusItem()->geometry(), QCursor::pos()));
 }
 
 void AppDelegate::showPanel() {
@@ -284,4 +248,12 @@ void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
 
 AboutDialog* AppDelegate::aboutDialog() const {
     return m_about;
+}
+
+StatusItem* AppDelegate::statusItem() const {
+    return m_tray->statusItem();
+}
+
+QMenu* AppDelegate::openMenu() const {
+    return m_tray->openMenu();
 }

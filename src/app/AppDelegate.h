@@ -2,7 +2,6 @@
 
 #include "ClickRouting.h"
 #include "LaunchOptions.h"
-#include "MenuTarget.h"
 
 #include <QList>
 #include <QMenu>
@@ -23,15 +22,16 @@ class Popover;
 class SettingsWindow;
 class ShellViews;
 class StatusItem;
+class TrayController;
 
 // Whether the program shows in the taskbar. On this desktop the settings window's
 // own taskbar entry is that presence; the state is kept so that it can be checked.
 enum class ActivationPolicy { accessory, regular };
 
-// The shell: owns the tray icon, the panel popover, the settings window and the about
-// box; runs the launch sequence once the event loop has started; routes the tray's
-// clicks; builds the menu; follows the model with the icon; ends Keep Awake on quit.
-class AppDelegate : public QObject, private MenuTarget {
+// The shell: owns the tray (icon, menu, clicks), the panel popover, the settings window
+// and the about box; runs the launch sequence once the event loop has started; ends Keep
+// Awake on quit.
+class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
@@ -47,10 +47,7 @@ public:
     // model's start, the icon, then the first-run panel or the preview options.
     void applicationDidFinishLaunching();
 
-    // --- Tray icon and menu ------------------------------------------------------------
-    void statusClicked(const std::optional<TrayClick>& click);
-    void showMenu();
-    void updateIcon();
+    TrayController& tray() const { return *m_tray; }
 
     // --- Surfaces ------------------------------------------------------------------------
     void togglePopover();
@@ -66,54 +63,33 @@ public:
 
     // --- For checks ---------------------------------------------------------------------
     ActivationPolicy activationPolicy() const { return m_policy; }
-    StatusItem* statusItem() const { return m_statusItem; }
+    StatusItem* statusItem() const;
     Popover& popover() const { return *m_popover; }
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
     PanelWindow* panelWindow() const { return m_panelWindow.get(); }
     AboutDialog* aboutDialog() const;
-    QMenu* openMenu() const { return m_menu; }
+    QMenu* openMenu() const;
     const LaunchOptions& launchOptions() const { return m_options; }
 
 private:
-    // The menu's entries.
-    void menuToggleAwake() override;
-    void menuAwakeFor(const QAction& item) override;
-    void menuTidy() override;
-    void menuUndo() override;
-    void menuArchive() override;
-    void menuPanel() override;
-    void menuSettings() override;
-    void menuToggleLogin() override;
-    void menuAbout() override;
-    void menuQuit() override;
-
     void setActivationPolicy(ActivationPolicy policy);
     void installHooks();
-    void subscribe();
     void firstRunCheck();
     void previewStart();
     void showPanelWindow(int kind);
-    void showMenuWhenSettled();
-    void popUpMenu();
 
     AppModel& model() const { return *m_model; }
 
     std::function<AppModel&()> m_modelSource;
     AppModel* m_model = nullptr;
     std::unique_ptr<ShellViews> m_views;
-    StatusItem* m_statusItem = nullptr;
     std::unique_ptr<Popover> m_popover;
+    TrayController* m_tray;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
-    QList<QMetaObject::Connection> m_cancellables;
 
     LaunchOptions m_options;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
     std::unique_ptr<PanelWindow> m_panelWindow;
     QPointer<AboutDialog> m_about;
-    QPointer<QMenu> m_menu;
-    // Holds a menu back until the focus of a window of ours that just closed has gone.
-    QTimer m_menuWait;
-    bool m_iconRefreshQueued = false;
-    bool m_clickedSinceLaunch = false; // the first-run panel then does not open by itself
     std::function<bool()> m_trayCheck;
 };

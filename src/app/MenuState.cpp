@@ -2,6 +2,6 @@
 #include "AppModel.h"
 
 MenuState MenuState::of(const AppModel& model) {
-    return {model.awake(), model.remainingText(), model.tidying(), model.lastResult().has_value(),
+    return {model.awake().active(), model.awake().remainingText(), model.tidyState().tidying(), model.tidyState().lastResult().has_value(),
             model.launchAtLogin()};
 }

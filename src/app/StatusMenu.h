@@ -2,14 +2,25 @@
 
 #include "MenuState.h"
 
-class MenuTarget;
+#include <optional>
+
+class QAction;
 class QMenu;
 class QWidget;
 
+// What an entry of the tray menu does; each entry carries its own in its data.
+enum class MenuEntry { toggleAwake, awakeFor, tidy, undo, archive, panel, settings, login, about, quit };
+
 // The tray icon's context menu, built anew from the state each time it opens: nothing of
-// an earlier menu is reused.
+// an earlier menu is reused. The menu acts on nothing itself: whoever opens it follows
+// QMenu::triggered and asks each action what it stands for.
 namespace StatusMenu {
 
-QMenu* build(const MenuState& state, MenuTarget& target, QWidget* parent = nullptr);
+QMenu* build(const MenuState& state, QWidget* parent = nullptr);
+
+// The entry `action` stands for; nothing for the information line and separators.
+std::optional<MenuEntry> entry(const QAction& action);
+// The length a "Keep Awake For" entry asks for, in minutes (0: until turned off).
+int minutes(const QAction& action);
 
 } // namespace StatusMenu

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // How deep the dated archive folders go. The values are stored in the settings.
+namespace GroupingOption {
+Q_NAMESPACE
 enum class Grouping { day = 0, week = 1, month = 2 };
+Q_ENUM_NS(Grouping)
+} // namespace GroupingOption
+using Grouping = GroupingOption::Grouping;
 
 // The grouping stored as `value`, or nothing for a value that names no grouping.
 std::optional<Grouping> groupingFromInt(qint64 value);

@@ -4,7 +4,6 @@
 #include "FolderWatch.h"
 #include "InterruptedTidy.h"
 #include "ModelServices.h"
-#include "ModelSettings.h"
 #include "PreferencesStore.h"
 #include "SleepMonitor.h"
 #include "TidyResultJson.h"
@@ -27,22 +26,21 @@ AppModel::AppModel(ModelServices& services, QObject* parent)
     : QObject(parent)
     , m_services(services)
     , m_clock(*services.clock)
-    , m_now(m_clock.now()) {
+    , m_settings(std::make_unique<Settings>(*services.store))
+    , m_awake(std::make_unique<AwakeSession>(m_clock))
+    , m_tidy(std::make_unique<TidyState>())
+    , m_desktop(std::make_unique<DesktopFigures>()) {
     PreferencesStore& store = *m_services.store;
-    ModelSettings::load(*this, store);
+    connect(m_settings.get(), &Settings::written, this, &AppModel::afterWrite);
+    connect(m_awake.get(), &AwakeSession::refused, this, [this] { setFlash(refusedText); });
     if (!store.contains(QStringLiteral("autoBaseline")))
         store.set(QStringLiteral("autoBaseline"), m_clock.now());
-    m_lastResult = InterruptedTidy::storedResult(store);
+    m_tidy->setLastResult(InterruptedTidy::storedResult(store));
     if (!m_services.journalPath.isEmpty())
         recoverJournal();
 }
 
 AppModel::~AppModel() = default;
-
-void AppModel::announce() {
-    Q_EMIT willChange();
-    Q_EMIT changed();
-}
 
 void AppModel::start() {
     if (ColorSchemeMonitor* colors = m_services.colors) {
@@ -53,7 +51,7 @@ void AppModel::start() {
     updateScheme();
     if (SleepMonitor* sleep = m_services.sleep) {
         connect(sleep, &SleepMonitor::willSleep, this, [this] {
-            if (m_stopOnSleep && m_awake)
+            if (m_settings->stopOnSleep() && (m_awake->active() || m_awake->pending()))
                 stopAwake();
         });
         connect(sleep, &SleepMonitor::didWake, this, &AppModel::checkSchedule);
@@ -63,25 +61,43 @@ void AppModel::start() {
     m_scheduleTimer = m_clock.schedule(300s, true, [this] { checkSchedule(); });
     watchDesktop();
     refreshDesktop();
-    if (m_awakeOnLaunch)
-        startAwake(m_defaultMinutes);
+    if (m_settings->awakeOnLaunch())
+        startAwake(m_settings->defaultMinutes());
     checkSchedule();
 }
 
 void AppModel::setFlash(const std::optional<QString>& message) {
-    assign(m_flash, message);
+    const bool differs = message != m_flash;
+    m_flash = message;
+    if (differs)
+        Q_EMIT flashChanged();
     m_flashClear.reset();
     if (message)
         m_flashClear = m_clock.schedule(8s, false, [this] { setFlash(std::nullopt); });
 }
 
-void AppModel::writeThrough(const char* key) {
-    ModelSettings::writeThrough(*this, *m_services.store, key);
+void AppModel::afterWrite(Settings::Effect effect) {
+    switch (effect) {
+    case Settings::Effect::none:
+        break;
+    case Settings::Effect::holdAgain:
+        m_awake->holdAgain(m_settings->keepDisplayOn());
+        break;
+    case Settings::Effect::refreshDesktop:
+        refreshDesktop();
+        break;
+    case Settings::Effect::resetBaseline:
+        m_services.store->set(QStringLiteral("autoBaseline"), m_clock.now());
+        break;
+    case Settings::Effect::applyAppearance:
+        updateScheme();
+        break;
+    }
 }
 
 void AppModel::updateScheme() {
     bool dark = false;
-    switch (m_appearance) {
+    switch (m_settings->appearance()) {
     case Appearance::light:
         dark = false;
         break;
@@ -95,7 +111,10 @@ void AppModel::updateScheme() {
         break;
     }
     }
-    assign(m_darkScheme, dark);
+    if (dark == m_darkScheme)
+        return;
+    m_darkScheme = dark;
+    Q_EMIT darkSchemeChanged();
 }
 
 void AppModel::showToast(const QString& title, const QString& detail, const QString& symbol) {
@@ -103,90 +122,23 @@ void AppModel::showToast(const QString& title, const QString& detail, const QStr
         m_toasts->show(title, detail, symbol, 2.8);
 }
 
-// --- Settings ------------------------------------------------------------------------
-
-#define SORVANEL_SETTING(Setter, field, key)                                                                 \
-    void AppModel::Setter(decltype(field) value) {                                                           \
-        assign(field, value);                                                                                \
-        writeThrough(key);                                                                                   \
-    }
-
-SORVANEL_SETTING(setDefaultMinutes, m_defaultMinutes, "defaultMinutes")
-SORVANEL_SETTING(setKeepDisplayOn, m_keepDisplayOn, "keepDisplayOn")
-SORVANEL_SETTING(setStopOnSleep, m_stopOnSleep, "stopOnSleep")
-SORVANEL_SETTING(setAwakeOnLaunch, m_awakeOnLaunch, "awakeOnLaunch")
-SORVANEL_SETTING(setClickAction, m_clickAction, "clickAction")
-SORVANEL_SETTING(setSortByKind, m_sortByKind, "sortByKind")
-SORVANEL_SETTING(setLeaveFolders, m_leaveFolders, "leaveFolders")
-SORVANEL_SETTING(setMinAgeDays, m_minAgeDays, "minAgeDays")
-SORVANEL_SETTING(setAutoTidy, m_autoTidy, "autoTidy")
-SORVANEL_SETTING(setAutoHour, m_autoHour, "autoHour")
-SORVANEL_SETTING(setAutoWeekday, m_autoWeekday, "autoWeekday")
-SORVANEL_SETTING(setGrouping, m_grouping, "grouping")
-SORVANEL_SETTING(setAppearance, m_appearance, "appearance")
-#undef SORVANEL_SETTING
-
-void AppModel::setArchivePath(const QString& value) {
-    assign(m_archivePath, ModelSettings::archiveFolder(value));
-    writeThrough("archivePath");
-}
-
-void AppModel::setKeepNames(const QStringList& value) {
-    assign(m_keepNames, value);
-    writeThrough("keepNames");
-}
-
 // --- Keep Awake ----------------------------------------------------------------------
 
 void AppModel::startAwake(int minutes) {
-    if (!m_power.hold(m_keepDisplayOn)) {
-        holdRefused();
-        return;
-    }
-    const QDateTime now = m_clock.now();
-    assign(m_awake, true);
-    assign(m_awakeMinutes, minutes);
-    assign(m_awakeUntil, minutes >= 1 ? std::optional(now.addSecs(qint64(minutes) * 60)) : std::nullopt);
-    assign(m_now, now);
-    m_tick = m_clock.schedule(1s, true, [this] { tickAwake(); });
-}
-
-void AppModel::holdRefused() {
-    // Whatever was held is gone by now: a session that went on would claim to keep the
-    // machine awake while nothing does.
-    if (m_awake)
-        stopAwake();
-    setFlash(refusedText);
+    m_awake->start(minutes, m_settings->keepDisplayOn());
 }
 
 void AppModel::stopAwake() {
-    m_power.release();
-    m_tick.reset();
-    assign(m_awake, false);
-    assign(m_awakeUntil, std::nullopt);
+    m_awake->stop();
 }
 
 void AppModel::toggleAwake() {
-    if (m_awake)
+    if (m_awake->active() || m_awake->pending())
         stopAwake();
     else
-        startAwake(m_defaultMinutes);
-}
-
-void AppModel::tickAwake() {
-    assign(m_now, m_clock.now());
-    // A wall-clock comparison: a session whose end passed while the machine slept ends
-    // on the first tick after wake.
-    if (m_awakeUntil && m_now >= *m_awakeUntil)
-        stopAwake();
-}
-
-std::optional<QString> AppModel::remainingText() const {
-    if (!m_awake || !m_awakeUntil)
-        return std::nullopt;
-    return AwakeText::remaining(*m_awakeUntil, m_now);
+        startAwake(m_settings->defaultMinutes());
 }
 
 QString AppModel::awakeHeadline() const {
-    return AwakeText::headline(m_awake, m_keepDisplayOn);
+    return AwakeText::headline(m_awake->active(), m_settings->keepDisplayOn());
 }

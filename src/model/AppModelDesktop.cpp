@@ -59,9 +59,7 @@ void AppModel::refreshDesktop() {
 void AppModel::applyFigures(quint64 generation, const QStringList& items, bool access, int count) {
     m_refreshRunning = false;
     if (m_refreshes.accept(generation)) {
-        assign(m_desktopItems, items);
-        assign(m_desktopAccess, access);
-        assign(m_desktopCount, count);
+        m_desktop->apply(items, access, count);
     }
     if (m_refreshPending) {
         m_refreshPending = false;
@@ -94,7 +92,7 @@ void AppModel::watchDesktop() {
 }
 
 void AppModel::setKept(const QString& name, bool keep) {
-    QStringList names = m_keepNames;
+    QStringList names = m_settings->keepNames();
     if (keep) {
         for (const QString& entry : std::as_const(names)) {
             if (sameName(entry, name))
@@ -104,13 +102,15 @@ void AppModel::setKept(const QString& name, bool keep) {
     } else {
         names.removeIf([&](const QString& entry) { return sameName(entry, name); });
     }
-    setKeepNames(names);
+    m_settings->setKeepNames(names);
 }
 
 int AppModel::keptOnDesktop() const {
     int kept = 0;
-    for (const QString& item : m_desktopItems) {
-        kept += std::any_of(m_keepNames.cbegin(), m_keepNames.cend(),
+    const QStringList keepNames = m_settings->keepNames();
+    const QStringList items = m_desktop->items();
+    for (const QString& item : items) {
+        kept += std::any_of(keepNames.cbegin(), keepNames.cend(),
                             [&](const QString& entry) { return sameName(entry, item); });
     }
     return kept;
@@ -126,11 +126,11 @@ void AppModel::chooseArchiveFolder() {
     if (!m_chooser)
         return;
     const std::optional<QString> chosen = m_chooser->chooseFolder(
-        QFileInfo(m_archivePath).absolutePath(),
+        QFileInfo(m_settings->archivePath()).absolutePath(),
         QStringLiteral("Choose where Sorvanel puts the things it clears off your desktop."),
         QStringLiteral("Use Folder"));
     if (chosen)
-        setArchivePath(*chosen);
+        m_settings->setArchivePath(*chosen);
 }
 
 void AppModel::openPrivacySettings() {
@@ -154,11 +154,11 @@ void AppModel::setLaunchAtLogin(bool on) {
     QString error;
     if (!m_services.loginItem->setEnabled(on, m_services.executable, &error))
         qWarning().noquote() << QStringLiteral("Sorvanel: login item change failed: ") + error;
-    announce();
+    Q_EMIT launchAtLoginChanged();
 }
 
 // --- Settings preview ---------------------------------------------------------------------
 
 QString AppModel::previewFolder() const {
-    return Tidier::path(m_clock.now(), m_grouping);
+    return Tidier::path(m_clock.now(), m_settings->grouping());
 }

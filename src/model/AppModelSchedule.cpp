@@ -5,7 +5,7 @@
 #include "Schedule.h"
 
 std::optional<QDateTime> AppModel::previousSlot(const QDateTime& before) const {
-    return Schedule::previousSlot(m_autoTidy, m_autoHour, m_autoWeekday, before);
+    return Schedule::previousSlot(m_settings->autoTidy(), m_settings->autoHour(), m_settings->autoWeekday(), before);
 }
 
 void AppModel::checkSchedule() {

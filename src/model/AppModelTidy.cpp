@@ -27,21 +27,21 @@ constexpr auto shortestTidy = 900ms;
 TidyOptions AppModel::options() const {
     TidyOptions o;
     o.source = Tidier::desktop();
-    o.archiveRoot = m_archivePath;
-    o.grouping = m_grouping;
-    o.sortByKind = m_sortByKind;
-    o.leaveFolders = m_leaveFolders;
-    o.minAgeDays = m_minAgeDays;
-    o.keep = m_keepNames;
+    o.archiveRoot = m_settings->archivePath();
+    o.grouping = m_settings->grouping();
+    o.sortByKind = m_settings->sortByKind();
+    o.leaveFolders = m_settings->leaveFolders();
+    o.minAgeDays = m_settings->minAgeDays();
+    o.keep = m_settings->keepNames();
     return o;
 }
 
 void AppModel::tidy(bool automatic) {
-    if (m_tidying || m_recovering)
+    if (m_tidy->tidying() || m_tidy->recovering())
         return;
-    assign(m_tidying, true);
+    m_tidy->setTidying(true);
     m_phaseReset.reset();
-    assign(m_tidyPhase, TidyPhase::working);
+    m_tidy->setPhase(TidyPhase::working);
 
     const TidyOptions copy = options();
     const QDateTime started = m_clock.now();
@@ -71,15 +71,15 @@ void AppModel::tidy(bool automatic) {
 }
 
 void AppModel::finishTidy(const TidyResult& result) {
-    assign(m_tidying, false);
-    assign(m_tidyPhase, TidyPhase::done);
-    m_phaseReset = m_clock.schedule(1800ms, false, [this] { assign(m_tidyPhase, TidyPhase::idle); });
+    m_tidy->setTidying(false);
+    m_tidy->setPhase(TidyPhase::done);
+    m_phaseReset = m_clock.schedule(1800ms, false, [this] { m_tidy->setPhase(TidyPhase::idle); });
 
     PreferencesStore& store = *m_services.store;
     store.set(QStringLiteral("lastTidyDate"), result.date);
     bool stored = true;
     if (!result.moves.isEmpty()) {
-        assign(m_lastResult, result);
+        m_tidy->setLastResult(result);
         stored = store.set(QStringLiteral("lastResult"), TidyResultJson::encode(result));
     }
     InterruptedTidy::finished(m_services.journalPath, stored);
@@ -106,10 +106,10 @@ void AppModel::finishTidy(const TidyResult& result) {
 
 void AppModel::undoLastTidy() {
     // An undo while a run fills the same folders would empty and climb them under it.
-    if (!m_lastResult || m_tidying || m_recovering)
+    if (!m_tidy->lastResult() || m_tidy->tidying() || m_tidy->recovering())
         return;
-    const Tidier::UndoCounts counts = Tidier::undo(*m_lastResult, m_services.journalPath);
-    assign(m_lastResult, std::nullopt);
+    const Tidier::UndoCounts counts = Tidier::undo(*m_tidy->lastResult(), m_services.journalPath);
+    m_tidy->setLastResult(std::nullopt);
     InterruptedTidy::finished(m_services.journalPath, m_services.store->remove(QStringLiteral("lastResult")));
     showToast(QStringLiteral("Tidy undone"),
               countedItems(counts.restored) + QStringLiteral(" back on the desktop"),
@@ -125,7 +125,7 @@ void AppModel::undoLastTidy() {
 
 void AppModel::recoverJournal() {
     // Settling a journal compares whole files: not on the main thread.
-    m_recovering = true;
+    m_tidy->setRecovering(true);
     const QString journal = m_services.journalPath;
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start([journal, self] {
@@ -136,8 +136,8 @@ void AppModel::recoverJournal() {
                 if (!self)
                     return; // the journal stays for the next start
                 InterruptedTidy::adopt(*self->m_services.store, journal, recovered);
-                self->assign(self->m_lastResult, InterruptedTidy::storedResult(*self->m_services.store));
-                self->assign(self->m_recovering, false);
+                self->m_tidy->setLastResult(InterruptedTidy::storedResult(*self->m_services.store));
+                self->m_tidy->setRecovering(false);
                 // A catch-up tidy asked for meanwhile was refused; it is due again now.
                 if (self->m_started)
                     self->checkSchedule();
@@ -147,22 +147,22 @@ void AppModel::recoverJournal() {
 }
 
 void AppModel::openArchive() {
-    QString folder = m_lastResult ? m_lastResult->folder : m_archivePath;
+    QString folder = m_tidy->lastResult() ? m_tidy->lastResult()->folder : m_settings->archivePath();
     if (!QFileInfo::exists(folder))
-        folder = m_archivePath;
+        folder = m_settings->archivePath();
     QDir().mkpath(folder);
     m_services.files->openFolder(folder);
 }
 
 std::optional<QString> AppModel::lastTidyText() const {
-    if (!m_lastResult)
+    if (!m_tidy->lastResult())
         return std::nullopt;
-    return QStringLiteral("Last tidy ") + RelativeTime::phrase(m_lastResult->date, m_clock.now()) +
-           QStringLiteral(" \u00b7 ") + countedItems(m_lastResult->moves.size());
+    return QStringLiteral("Last tidy ") + RelativeTime::phrase(m_tidy->lastResult()->date, m_clock.now()) +
+           QStringLiteral(" \u00b7 ") + countedItems(m_tidy->lastResult()->moves.size());
 }
 
 void AppModel::demoTidyAnimation() {
-    assign(m_tidyPhase, TidyPhase::working);
-    m_demoDone = m_clock.schedule(1500ms, false, [this] { assign(m_tidyPhase, TidyPhase::done); });
-    m_demoIdle = m_clock.schedule(3300ms, false, [this] { assign(m_tidyPhase, TidyPhase::idle); });
+    m_tidy->setPhase(TidyPhase::working);
+    m_demoDone = m_clock.schedule(1500ms, false, [this] { m_tidy->setPhase(TidyPhase::done); });
+    m_demoIdle = m_clock.schedule(3300ms, false, [this] { m_tidy->setPhase(TidyPhase::idle); });
 }

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
 // How often the desktop is tidied by itself. The values are stored in the settings.
+namespace AutoTidyOption {
+Q_NAMESPACE
 enum class AutoTidy { off = 0, daily = 1, weekly = 2, monthly = 3 };
+Q_ENUM_NS(AutoTidy)
+} // namespace AutoTidyOption
+using AutoTidy = AutoTidyOption::AutoTidy;
 
 inline std::optional<AutoTidy> autoTidyFromInt(qint64 value) {
     if (value < 0 || value > 3)

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
 // What a plain click on the tray icon does. The values are stored in the settings.
+namespace ClickActionOption {
+Q_NAMESPACE
 enum class ClickAction { panel = 0, toggleAwake = 1 };
+Q_ENUM_NS(ClickAction)
+} // namespace ClickActionOption
+using ClickAction = ClickActionOption::ClickAction;
 
 inline std::optional<ClickAction> clickActionFromInt(qint64 value) {
     if (value == 0)

@@ -3,6 +3,9 @@
 #include "PowerInhibition.h"
 
 #include <QDebug>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,10 @@ quint32 nextAssertion() {
     return last;
 }
 
+PowerInhibition::Request requestFor(bool display) {
+    return {display, who, QString(KeepAwake::assertionName)};
+}
+
 } // namespace
 
 KeepAwake::KeepAwake() = default;
@@ -24,21 +31,45 @@ KeepAwake::~KeepAwake() {
     release();
 }
 
-bool KeepAwake::hold(bool display) {
+void KeepAwake::request(bool display, std::function<void(bool)> done) {
+    release();
+    m_done = std::move(done);
+    auto* pending = new QObject;
+    m_pending.reset(pending);
+    // The answer comes on a later turn of the event loop, as it will from the bus.
+    QTimer::singleShot(0, pending, [this, display] {
+        int code = 0;
+        std::unique_ptr<PowerInhibition> granted = PowerInhibition::acquire(requestFor(display), &code);
+        settle(std::move(granted), code);
+    });
+}
+
+void KeepAwake::settle(std::unique_ptr<PowerInhibition> granted, int code) {
+    // The request may be the one calling: it goes once its call has returned.
+    if (QObject* answered = m_pending.release())
+        answered->deleteLater();
+    if (!granted) {
+        qWarning().noquote() << QStringLiteral("Sorvanel: could not create power assertion (%1)").arg(code);
+    } else {
+        m_inhibition = std::move(granted);
+        m_assertion = nextAssertion();
+    }
+    const std::function<void(bool)> done = std::exchange(m_done, {});
+    if (done)
+        done(m_assertion != 0);
+}
+
+bool KeepAwake::holdNow(bool display) {
     release();
     int code = 0;
-    m_inhibition = PowerInhibition::acquire({display, who, QString(assertionName)}, &code);
-    if (!m_inhibition) {
-        qWarning().noquote() << QStringLiteral("Sorvanel: could not create power assertion (%1)").arg(code);
-        return false;
-    }
-    m_assertion = nextAssertion();
-    return true;
+    std::unique_ptr<PowerInhibition> granted = PowerInhibition::acquire(requestFor(display), &code);
+    settle(std::move(granted), code);
+    return m_assertion != 0;
 }
 
 void KeepAwake::release() {
-    if (!m_inhibition)
-        return;
+    m_pending.reset();
+    m_done = {};
     m_inhibition.reset();
     m_assertion = 0;
 }

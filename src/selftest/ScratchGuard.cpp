@@ -1,6 +1,6 @@
 #include "ScratchGuard.h"
 
-#include "ModelSettings.h"
+#include "Settings.h"
 #include "Paths.h"
 #include "PreferencesStore.h"
 #include "Tidier.h"
@@ -17,7 +17,7 @@ bool reaches(const QString& scratch, const QString& precious) {
 // The archive the user's settings name, as the program would use it.
 QString archiveFolder() {
     const PreferencesStore store;
-    return ModelSettings::archiveFolder(store.string(QStringLiteral("archivePath")));
+    return Settings::archiveFolder(store.string(QStringLiteral("archivePath")));
 }
 
 } // namespace

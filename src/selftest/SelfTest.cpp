@@ -170,7 +170,7 @@ bool SelfTest::run(const QString& scratchPath) {
                  QStringLiteral("new items and folders left alone with age/folder options"));
 
     KeepAwake power;
-    report.check(power.hold(true), QStringLiteral("keep-awake assertion created"));
+    report.check(power.holdNow(true), QStringLiteral("keep-awake assertion created"));
     report.check(systemListsUs(), QStringLiteral("macOS lists the keep-awake assertion"));
     power.release();
     report.check(!systemListsUs(), QStringLiteral("keep-awake assertion released"));

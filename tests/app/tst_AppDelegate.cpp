@@ -7,6 +7,7 @@
 #include "Popover.h"
 #include "SettingsWindow.h"
 #include "StatusItem.h"
+#include "TrayController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +61,7 @@ private Q_SLOTS:
         QVERIFY(!shell->statusItem()->open());
 
         shell.model.startAwake(1);
+        QVERIFY(ModelFixture::answered(shell.model));
         QTRY_COMPARE(shell->statusItem()->tooltip(),
                      QStringLiteral("Sorvanel: keeping your Mac awake (1 min left)"));
         QVERIFY(shell->statusItem()->open());
@@ -79,9 +81,9 @@ private Q_SLOTS:
         ModelFixture fixture;
         Shell shell(fixture);
         QVERIFY(!shell->statusItem()->dark());
-        shell.model.setAppearance(Appearance::dark);
+        shell.model.settings().setAppearance(Appearance::dark);
         QTRY_VERIFY(shell->statusItem()->dark());
-        shell.model.setAppearance(Appearance::light);
+        shell.model.settings().setAppearance(Appearance::light);
         QTRY_VERIFY(!shell->statusItem()->dark());
     }
 
@@ -89,17 +91,18 @@ private Q_SLOTS:
         ModelFixture fixture;
         fixture.store.set(QStringLiteral("welcomed"), true); // no first-run panel of its own
         Shell shell(fixture);
-        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
         QVERIFY(shell->popover().shown());
-        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
         QVERIFY(!shell->popover().shown());
         QTRY_VERIFY_WITH_TIMEOUT(!shell->popover().isVisible(), 20000);
 
-        shell->statusClicked(TrayClick{false, Qt::AltModifier});
-        QVERIFY(shell.model.awake());
+        shell->tray().clicked(TrayClick{false, Qt::AltModifier});
+        QVERIFY(ModelFixture::answered(shell.model));
+        QVERIFY(shell.model.awake().active());
         QVERIFY(!shell->popover().isVisible());
-        shell->statusClicked(TrayClick{false, Qt::AltModifier});
-        QVERIFY(!shell.model.awake());
+        shell->tray().clicked(TrayClick{false, Qt::AltModifier});
+        QVERIFY(!shell.model.awake().active());
     }
 
     void menuClosesThePanelFirst() {
@@ -108,7 +111,7 @@ private Q_SLOTS:
         Shell shell(fixture);
         shell->togglePopover();
         QVERIFY(shell->popover().shown());
-        shell->statusClicked(TrayClick{true, Qt::AltModifier});
+        shell->tray().clicked(TrayClick{true, Qt::AltModifier});
         QVERIFY(!shell->popover().shown());
         // The menu comes once the panel has gone, so that the panel's going does not take
         // the menu with it.
@@ -124,7 +127,7 @@ private Q_SLOTS:
         fixture.store.set(QStringLiteral("welcomed"), true);
         Shell shell(fixture);
         const auto loginEntry = [&shell] {
-            shell->showMenu();
+            shell->tray().showMenu();
             if (!QTest::qWaitFor([&shell] { return shell->openMenu() != nullptr; }))
                 return static_cast<QAction*>(nullptr);
             for (QAction* action : shell->openMenu()->actions()) {
@@ -202,9 +205,9 @@ private Q_SLOTS:
         Shell shell(fixture);
         if (shell->popover().isVisible())
             QSKIP("the first-run panel came before the click could (a very slow machine)");
-        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
         QVERIFY(shell->popover().shown());
-        shell->statusClicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
         QTRY_VERIFY(!shell->popover().isVisible());
         QTest::qWait(700); // past the moment the first-run panel would open
         QVERIFY2(!shell->popover().isVisible(), "the first-run panel reopened after the user closed it");
@@ -263,9 +266,9 @@ private Q_SLOTS:
                     {QStringLiteral("--preview"), QStringLiteral("--awake"), QStringLiteral("--demo-keep"),
                      QStringLiteral("a.txt,,b.png"), QStringLiteral("--dump-eyes"), eyes,
                      QStringLiteral("--only"), QStringLiteral("panel")});
-        QVERIFY(shell.model.awake());
-        QCOMPARE(shell.model.awakeMinutes(), 30);
-        QCOMPARE(shell.model.keepNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png")}));
+        QTRY_VERIFY_WITH_TIMEOUT(shell.model.awake().active(), 10000);
+        QCOMPARE(shell.model.awake().minutes(), 30);
+        QCOMPARE(shell.model.settings().keepNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png")}));
         QCOMPARE(QDir(eyes).entryList(QDir::Files).size(), 4);
     }
 
@@ -273,7 +276,7 @@ private Q_SLOTS:
         ModelFixture fixture;
         Shell shell(fixture, {QStringLiteral("--preview"), QStringLiteral("--asleep"),
                               QStringLiteral("--awake"), QStringLiteral("--only"), QStringLiteral("panel")});
-        QVERIFY(!shell.model.awake());
+        QVERIFY(!shell.model.awake().active());
     }
 
     void withoutATrayThePanelIsAWindow() {

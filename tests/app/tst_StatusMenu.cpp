@@ -1,5 +1,4 @@
 #include "MenuState.h"
-#include "MenuTarget.h"
 #include "StatusMenu.h"
 
 #include <QAction>
@@ -36,20 +35,24 @@ QStringList describe(const QMenu& menu) {
     return lines;
 }
 
-class RecordingTarget final : public MenuTarget {
+// What the entries of `menu` stand for when triggered one after the other, as the menu
+// itself reports them.
+class Recorder : public QObject {
 public:
-    void menuToggleAwake() override { calls << QStringLiteral("toggleAwake"); }
-    void menuAwakeFor(const QAction& item) override {
-        calls << QStringLiteral("awakeFor %1").arg(item.data().toInt());
+    explicit Recorder(QMenu& menu) {
+        connect(&menu, &QMenu::triggered, this, [this](QAction* action) {
+            const std::optional<MenuEntry> entry = StatusMenu::entry(*action);
+            if (!entry) {
+                calls << QStringLiteral("nothing");
+                return;
+            }
+            static const char* const names[] = {"toggleAwake", "awakeFor", "tidy",  "undo",  "archive",
+                                                "panel",       "settings", "login", "about", "quit"};
+            const QString name = QString::fromLatin1(names[int(*entry)]);
+            calls << (*entry == MenuEntry::awakeFor ? QStringLiteral("%1 %2").arg(name).arg(StatusMenu::minutes(*action))
+                                                    : name);
+        });
     }
-    void menuTidy() override { calls << QStringLiteral("tidy"); }
-    void menuUndo() override { calls << QStringLiteral("undo"); }
-    void menuArchive() override { calls << QStringLiteral("archive"); }
-    void menuPanel() override { calls << QStringLiteral("panel"); }
-    void menuSettings() override { calls << QStringLiteral("settings"); }
-    void menuToggleLogin() override { calls << QStringLiteral("login"); }
-    void menuAbout() override { calls << QStringLiteral("about"); }
-    void menuQuit() override { calls << QStringLiteral("quit"); }
     QStringList calls;
 };
 
@@ -115,16 +118,14 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const MenuState state{awake, remaining.isEmpty() ? std::nullopt : std::optional(remaining), tidying,
                               lastResult, login};
-        RecordingTarget target;
-        const std::unique_ptr<QMenu> menu(StatusMenu::build(state, target));
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(state));
         QCOMPARE(describe(*menu), expected);
     }
 
     void toggleSymbolFollowsState() {
         // "eye" while asleep, "eye.slash" while awake: two different images.
-        RecordingTarget target;
-        const std::unique_ptr<QMenu> asleep(StatusMenu::build(MenuState{}, target));
-        const std::unique_ptr<QMenu> awake(StatusMenu::build(MenuState{true}, target));
+        const std::unique_ptr<QMenu> asleep(StatusMenu::build(MenuState{}));
+        const std::unique_ptr<QMenu> awake(StatusMenu::build(MenuState{true}));
         const QImage eye = asleep->actions().at(1)->icon().pixmap(16).toImage();
         const QImage eyeSlash = awake->actions().at(1)->icon().pixmap(16).toImage();
         QVERIFY(!eye.isNull());
@@ -132,8 +133,8 @@ private Q_SLOTS:
     }
 
     void durations() {
-        RecordingTarget target;
-        const std::unique_ptr<QMenu> menu(StatusMenu::build(MenuState{}, target));
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(MenuState{}));
+        Recorder target(*menu);
         const QMenu* durations = menu->actions().at(2)->menu();
         QVERIFY(durations);
         QStringList titles;
@@ -152,9 +153,8 @@ private Q_SLOTS:
     }
 
     void actions() {
-        RecordingTarget target;
-        const std::unique_ptr<QMenu> menu(
-            StatusMenu::build(MenuState{false, {}, false, true, false}, target));
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(MenuState{false, {}, false, true, false}));
+        Recorder target(*menu);
         for (QAction* action : menu->actions()) {
             if (!action->isSeparator() && !action->menu())
                 action->trigger();

@@ -66,6 +66,12 @@ public:
 class ModelFixture {
 public:
     // Once per test program, before anything reads the time zone.
+    // Waits for the system's answer to the model's last Keep Awake request, which never
+    // comes from inside the call that asked.
+    static bool answered(const AppModel& model) {
+        return QTest::qWaitFor([&] { return !model.awake().pending(); }, 10000);
+    }
+
     static void initProcess() {
         qputenv("TZ", "Europe/Berlin");
         ::tzset();
@@ -152,7 +158,7 @@ public:
         if (!awaitRunResult(pendingBefore))
             return false;
         clock.advance(std::chrono::milliseconds(900));
-        return !model->tidying();
+        return !model->tidyState().tidying();
     }
 
     QTemporaryDir dir;

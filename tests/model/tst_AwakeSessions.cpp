@@ -124,8 +124,8 @@ private Q_SLOTS:
     void creationHoldsAndSchedulesNothing() {
         QCOMPARE(f->clock.pending(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList(), 10000);
-        QVERIFY(!model().awake());
-        QCOMPARE(model().now(), f->clock.now());
+        QVERIFY(!model().awake().active());
+        QCOMPARE(model().awake().now(), f->clock.now());
         QCOMPARE(model().awakeHeadline(), QStringLiteral("Sleeping as normal"));
     }
 
@@ -138,77 +138,85 @@ private Q_SLOTS:
     void untilTurnedOff() {
         QFETCH(int, minutes);
         model().startAwake(minutes);
-        QVERIFY(model().awake());
-        QVERIFY(!model().awakeUntil());
-        QVERIFY(!model().remainingText());
-        QCOMPARE(model().awakeMinutes(), minutes);
+        QVERIFY(ModelFixture::answered(model()));
+        QVERIFY(model().awake().active());
+        QVERIFY(!model().awake().until());
+        QVERIFY(!model().awake().remainingText());
+        QCOMPARE(model().awake().minutes(), minutes);
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList{sessionLock("sleep:idle")}, 10000);
 
         f->clock.advance(24h);
-        QVERIFY2(model().awake(), "a session until turned off ended by itself");
+        QVERIFY2(model().awake().active(), "a session until turned off ended by itself");
         model().stopAwake();
-        QCOMPARE(model().awakeMinutes(), minutes);
+        QCOMPARE(model().awake().minutes(), minutes);
     }
 
     void oneMinuteSessionEndsOnTheTickAtItsEnd() {
         model().startAwake(1);
-        QCOMPARE(model().awakeUntil(), f->clock.now().addSecs(60));
-        QCOMPARE(model().remainingText(), QStringLiteral("1 min left"));
+        QVERIFY(ModelFixture::answered(model()));
+        QCOMPARE(model().awake().until(), f->clock.now().addSecs(60));
+        QCOMPARE(model().awake().remainingText(), QStringLiteral("1 min left"));
         f->clock.advance(59s);
-        QVERIFY(model().awake());
-        QCOMPARE(model().remainingText(), QStringLiteral("1 sec left"));
+        QVERIFY(model().awake().active());
+        QCOMPARE(model().awake().remainingText(), QStringLiteral("1 sec left"));
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks().size(), 1, 10000);
 
         f->clock.advance(1s);
-        QVERIFY(!model().awake());
-        QVERIFY(!model().awakeUntil());
-        QVERIFY(!model().remainingText());
-        QCOMPARE(model().awakeMinutes(), 1);
+        QVERIFY(!model().awake().active());
+        QVERIFY(!model().awake().until());
+        QVERIFY(!model().awake().remainingText());
+        QCOMPARE(model().awake().minutes(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList(), 10000);
         QCOMPARE(f->clock.pending(), 0);
     }
 
     void toggleTwice() {
-        model().setDefaultMinutes(0);
+        model().settings().setDefaultMinutes(0);
         model().toggleAwake();
-        QVERIFY(model().awake());
-        QVERIFY(!model().awakeUntil());
+        QVERIFY(ModelFixture::answered(model()));
+        QVERIFY(model().awake().active());
+        QVERIFY(!model().awake().until());
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks().size(), 1, 10000);
         model().toggleAwake();
-        QVERIFY(!model().awake());
+        QVERIFY(ModelFixture::answered(model()));
+        QVERIFY(!model().awake().active());
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList(), 10000);
         QCOMPARE(f->clock.pending(), 0);
     }
 
     void newStartReplacesTheSession() {
         model().startAwake(120);
+        QVERIFY(ModelFixture::answered(model()));
         f->clock.advance(10min);
         model().startAwake(30);
+        QVERIFY(ModelFixture::answered(model()));
         const QDateTime secondStart = f->clock.now();
-        QCOMPARE(model().awakeUntil(), secondStart.addSecs(30 * 60));
+        QCOMPARE(model().awake().until(), secondStart.addSecs(30 * 60));
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList{sessionLock("sleep:idle")}, 10000);
         QCOMPARE(f->clock.pending(), 1); // one tick
 
         f->clock.advance(30min - 1s);
-        QVERIFY(model().awake());
+        QVERIFY(model().awake().active());
         f->clock.advance(1s);
-        QVERIFY(!model().awake());
+        QVERIFY(!model().awake().active());
         QCOMPARE(f->clock.now(), secondStart.addSecs(30 * 60));
     }
 
     void endPassedDuringSleep() {
         model().startAwake(1);
+        QVERIFY(ModelFixture::answered(model()));
         f->clock.advance(10s);
         f->clock.jump(2h); // asleep: no tick runs
-        QVERIFY(model().awake());
+        QVERIFY(model().awake().active());
         f->clock.advance(1s);
-        QVERIFY2(!model().awake(), "the first tick after wake did not end a session past its end");
+        QVERIFY2(!model().awake().active(), "the first tick after wake did not end a session past its end");
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList(), 10000);
     }
 
     void longSessionDoesNotOverflow() {
         model().startAwake(std::numeric_limits<int>::max());
-        QCOMPARE(model().awakeUntil(), f->clock.now().addSecs(qint64(std::numeric_limits<int>::max()) * 60));
+        QVERIFY(ModelFixture::answered(model()));
+        QCOMPARE(model().awake().until(), f->clock.now().addSecs(qint64(std::numeric_limits<int>::max()) * 60));
         model().stopAwake();
     }
 
@@ -226,7 +234,8 @@ private Q_SLOTS:
         QFETCH(bool, switchDisplay);
         if (sessionFirst) {
             model().startAwake(120);
-            QVERIFY(model().awake());
+            QVERIFY(ModelFixture::answered(model()));
+            QVERIFY(model().awake().active());
         }
         auto refusal = std::make_unique<LogindRefuses>();
         QVERIFY2(refusal->isActive(), "could not make the mock logind refuse");
@@ -234,19 +243,21 @@ private Q_SLOTS:
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: could not create power assertion")));
         if (switchDisplay)
-            model().setKeepDisplayOn(false);
+            model().settings().setKeepDisplayOn(false);
         else
             model().startAwake(30);
-        QVERIFY(!model().awake());
-        QVERIFY(!model().awakeUntil());
+        QVERIFY(ModelFixture::answered(model()));
+        QVERIFY(!model().awake().active());
+        QVERIFY(!model().awake().until());
         QCOMPARE(model().flash(), refusedText);
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList(), 10000);
         QCOMPARE(f->clock.pending(), 1); // the banner's clearing; no tick is left
-        QCOMPARE(model().awakeMinutes(), sessionFirst ? 120 : 0);
+        QCOMPARE(model().awake().minutes(), sessionFirst ? 120 : 0);
 
         refusal.reset();
         model().startAwake(0);
-        QVERIFY2(model().awake(), "the mock logind still refuses");
+        QVERIFY(ModelFixture::answered(model()));
+        QVERIFY2(model().awake().active(), "the mock logind still refuses");
         model().stopAwake();
     }
 

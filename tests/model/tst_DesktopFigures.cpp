@@ -53,15 +53,15 @@ private Q_SLOTS:
     void watchFollowsTheDesktop() {
         model().start();
         QVERIFY(f->settle()); // the watch is attached and the first count is in
-        QCOMPARE(model().desktopCount(), 0);
+        QCOMPARE(model().desktop().count(), 0);
 
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("saved.pdf"))));
-        QTRY_COMPARE_WITH_TIMEOUT(model().desktopCount(), 1, 30000);
-        QCOMPARE(model().desktopItems(), QStringList{QStringLiteral("saved.pdf")});
+        QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 1, 30000);
+        QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("saved.pdf")});
 
         QVERIFY(QFile::remove(f->onDesktop(QStringLiteral("saved.pdf"))));
-        QTRY_COMPARE_WITH_TIMEOUT(model().desktopCount(), 0, 30000);
-        QCOMPARE(model().desktopItems(), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 0, 30000);
+        QCOMPARE(model().desktop().items(), QStringList());
     }
 
     void watchFollowsAMovedDesktop() {
@@ -69,15 +69,15 @@ private Q_SLOTS:
         QVERIFY(f->settle());
         const QString moved = f->dir.filePath(QStringLiteral("Moved Desktop"));
         QVERIFY(QDir().rename(ModelFixture::desktopFolder(), moved));
-        QTRY_VERIFY_WITH_TIMEOUT(!model().desktopAccess(), 30000); // the move itself is reported
+        QTRY_VERIFY_WITH_TIMEOUT(!model().desktop().access(), 30000); // the move itself is reported
         QVERIFY(f->settle());
 
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("a.txt")))); // a new, unwatched folder
         QVERIFY(f->settle());
-        QVERIFY(!model().desktopAccess());
+        QVERIFY(!model().desktop().access());
         QVERIFY(TestSupport::writeFile(moved + QStringLiteral("/b.txt")));
-        QTRY_VERIFY_WITH_TIMEOUT(model().desktopAccess(), 30000);
-        QCOMPARE(model().desktopItems(), QStringList{QStringLiteral("a.txt")});
+        QTRY_VERIFY_WITH_TIMEOUT(model().desktop().access(), 30000);
+        QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("a.txt")});
     }
 
     void newItemsAreListedButNotCounted_data() {
@@ -92,18 +92,18 @@ private Q_SLOTS:
         QFETCH(int, count);
         f->clock.set(QDateTime::currentDateTime());
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("new.txt"))));
-        model().setMinAgeDays(minAgeDays);
+        model().settings().setMinAgeDays(minAgeDays);
         QVERIFY(f->settle());
-        QCOMPARE(model().desktopItems(), QStringList{QStringLiteral("new.txt")});
-        QCOMPARE(model().desktopCount(), count);
+        QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("new.txt")});
+        QCOMPARE(model().desktop().count(), count);
     }
 
     void keepingTwiceKeepsOnce() {
         model().setKept(QStringLiteral("Report.pdf"), true);
-        QSignalSpy announced(&model(), &AppModel::willChange);
+        QSignalSpy announced(&model().settings(), &Settings::written);
         model().setKept(QStringLiteral("Report.pdf"), true);
         QCOMPARE(announced.size(), 0);
-        QCOMPARE(model().keepNames(), QStringList{QStringLiteral("Report.pdf")});
+        QCOMPARE(model().settings().keepNames(), QStringList{QStringLiteral("Report.pdf")});
         QCOMPARE(f->store.stringList(QStringLiteral("keepNames")), QStringList{QStringLiteral("Report.pdf")});
     }
 
@@ -115,25 +115,25 @@ private Q_SLOTS:
 
         model().setKept(QStringLiteral("Other.txt"), false);
         QVERIFY(f->fileHasKey(QStringLiteral("keepNames")));
-        QCOMPARE(model().keepNames(), QStringList{QStringLiteral("Report.pdf")});
+        QCOMPARE(model().settings().keepNames(), QStringList{QStringLiteral("Report.pdf")});
         QVERIFY(f->settle());
-        QCOMPARE(model().desktopCount(), 1); // refreshed
+        QCOMPARE(model().desktop().count(), 1); // refreshed
     }
 
     void equivalentSpellingsAreOneName() {
         QVERIFY(cafeComposed != cafeDecomposed);
         model().setKept(cafeComposed, true);
         model().setKept(cafeDecomposed, true);
-        QCOMPARE(model().keepNames(), QStringList{cafeComposed});
+        QCOMPARE(model().settings().keepNames(), QStringList{cafeComposed});
 
         QVERIFY(TestSupport::writeFile(f->onDesktop(cafeDecomposed)));
         QVERIFY(refreshed());
-        QCOMPARE(model().desktopItems(), QStringList{cafeDecomposed});
+        QCOMPARE(model().desktop().items(), QStringList{cafeDecomposed});
         QCOMPARE(model().keptOnDesktop(), 1);
-        QCOMPARE(model().desktopCount(), 0);
+        QCOMPARE(model().desktop().count(), 0);
 
         model().setKept(cafeDecomposed, false);
-        QCOMPARE(model().keepNames(), QStringList());
+        QCOMPARE(model().settings().keepNames(), QStringList());
     }
 
     void keepingAnItemMovesItBetweenTheFigures() {
@@ -141,26 +141,26 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("b.txt"))));
         model().setKept(QStringLiteral("elsewhere.txt"), true);
         QVERIFY(refreshed());
-        QCOMPARE(model().desktopCount(), 2);
+        QCOMPARE(model().desktop().count(), 2);
         QCOMPARE(model().keptOnDesktop(), 0); // names not on the desktop do not count
 
         model().setKept(QStringLiteral("a.txt"), true);
         QVERIFY(f->settle());
-        QCOMPARE(model().desktopCount(), 1);
+        QCOMPARE(model().desktop().count(), 1);
         QCOMPARE(model().keptOnDesktop(), 1);
     }
 
     void unreadableDesktop() {
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("a.txt"))));
         QVERIFY(refreshed());
-        QCOMPARE(model().desktopCount(), 1);
+        QCOMPARE(model().desktop().count(), 1);
 
         const auto pointBack = qScopeGuard([] { Tidier::setDesktopOverride(ModelFixture::desktopFolder()); });
         Tidier::setDesktopOverride(f->dir.filePath(QStringLiteral("missing")));
         QVERIFY(refreshed());
-        QVERIFY(!model().desktopAccess());
-        QCOMPARE(model().desktopItems(), QStringList());
-        QCOMPARE(model().desktopCount(), 0);
+        QVERIFY(!model().desktop().access());
+        QCOMPARE(model().desktop().items(), QStringList());
+        QCOMPARE(model().desktop().count(), 0);
     }
 
     void chooseArchiveFolder_data() {
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(f->onDesktop(QStringLiteral("Kept"))));
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("a.txt"))));
         QVERIFY(refreshed());
-        QCOMPARE(model().desktopCount(), 2);
+        QCOMPARE(model().desktop().count(), 2);
         const QByteArray storeBefore = TestSupport::readFile(f->store.path());
 
         FakeChooser chooser;
@@ -189,13 +189,13 @@ private Q_SLOTS:
             QStringLiteral("Choose where Sorvanel puts the things it clears off your desktop."),
             QStringLiteral("Use Folder")};
         QCOMPARE(chooser.asked, QList<QStringList>{asked});
-        QCOMPARE(model().archivePath(), answer.value_or(f->archive()));
+        QCOMPARE(model().settings().archivePath(), answer.value_or(f->archive()));
         if (answer)
             QCOMPARE(f->store.string(QStringLiteral("archivePath")), answer);
         else
             QCOMPARE(TestSupport::readFile(f->store.path()), storeBefore);
         QVERIFY(f->settle());
-        QCOMPARE(model().desktopCount(), count);
+        QCOMPARE(model().desktop().count(), count);
     }
 
     // Refreshes are numbered as they start; a result is applied only when newer than every
@@ -225,7 +225,7 @@ private Q_SLOTS:
     }
 
     void launchAtLogin() {
-        QSignalSpy announced(&model(), &AppModel::willChange);
+        QSignalSpy announced(&model(), &AppModel::launchAtLoginChanged);
         model().setLaunchAtLogin(true);
         QVERIFY(model().launchAtLogin());
         QCOMPARE(announced.size(), 1);
@@ -241,7 +241,7 @@ private Q_SLOTS:
     void launchAtLoginFailure() {
         // The autostart folder's name is taken by a file.
         QVERIFY(TestSupport::writeFile(QFileInfo(f->loginItem.entryPath()).absolutePath()));
-        QSignalSpy announced(&model(), &AppModel::changed);
+        QSignalSpy announced(&model(), &AppModel::launchAtLoginChanged);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^Sorvanel: login item change failed: .+")));
         model().setLaunchAtLogin(true);

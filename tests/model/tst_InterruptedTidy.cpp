@@ -74,16 +74,17 @@ int tidyAsChild(char** argv) {
     // What an earlier round left is settled first; the tidy starts once that is done.
     bool started = false;
     const auto step = [&] {
-        if (model.recovering())
+        if (model.tidyState().recovering())
             return;
         if (!started) {
             started = true;
             model.tidy(false);
-        } else if (!model.tidying()) {
+        } else if (!model.tidyState().tidying()) {
             app.quit();
         }
     };
-    QObject::connect(&model, &AppModel::changed, &app, step);
+    QObject::connect(&model.tidyState(), &TidyState::recoveringChanged, &app, step);
+    QObject::connect(&model.tidyState(), &TidyState::tidyingChanged, &app, step);
     QTimer::singleShot(0, &app, step);
     app.exec();
     QThreadPool::globalInstance()->waitForDone();
@@ -104,7 +105,7 @@ QStringList entries(const QString& folder) {
 
 // Waits until the model has settled what the journal held (on a worker thread).
 bool settled(const AppModel& model) {
-    return QTest::qWaitFor([&] { return !model.recovering(); }, 60000);
+    return QTest::qWaitFor([&] { return !model.tidyState().recovering(); }, 60000);
 }
 
 QDateTime noon() {
@@ -242,11 +243,11 @@ private:
             return;
         const qsizetype away = m_contents.size() - census({m_desktop}).copies.size();
         if (expectedMoves >= 0)
-            QCOMPARE(model.lastResult() ? model.lastResult()->moves.size() : 0, expectedMoves);
-        QVERIFY2(bool(model.lastResult()) == (away > 0),
+            QCOMPARE(model.tidyState().lastResult() ? model.tidyState().lastResult()->moves.size() : 0, expectedMoves);
+        QVERIFY2(bool(model.tidyState().lastResult()) == (away > 0),
                  qPrintable(when + QStringLiteral(": %1 items away from the desktop, last result %2")
                                        .arg(away)
-                                       .arg(model.lastResult() ? QStringLiteral("present")
+                                       .arg(model.tidyState().lastResult() ? QStringLiteral("present")
                                                                : QStringLiteral("absent"))));
         QCOMPARE(bool(around.store.data(QStringLiteral("lastResult"))), away > 0);
         model.undoLastTidy();
@@ -412,8 +413,8 @@ private Q_SLOTS:
         {
             AppModel model(around.services);
             QVERIFY(settled(model));
-            QVERIFY(model.lastResult());
-            QCOMPARE(model.lastResult()->moves.size(), counted);
+            QVERIFY(model.tidyState().lastResult());
+            QCOMPARE(model.tidyState().lastResult()->moves.size(), counted);
         }
         const QStringList aside = QDir(journal.section(QLatin1Char('/'), 0, -2))
                                       .entryList({QStringLiteral("tidy-journal.corrupt-*")});

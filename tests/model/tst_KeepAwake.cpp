@@ -18,6 +18,16 @@ QStringList locks() {
     return Inhibitors::logindPresent() ? Inhibitors::list() : QStringList();
 }
 
+// Asks for an assertion and waits for the answer, which never comes from inside the call.
+bool hold(KeepAwake& power, bool display) {
+    std::optional<bool> answer;
+    power.request(display, [&](bool held) { answer = held; });
+    if (answer || !power.pending())
+        return false;
+    QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+    return answer.value_or(false) && !power.pending();
+}
+
 } // namespace
 
 class TestKeepAwake : public QObject {
@@ -48,10 +58,10 @@ private Q_SLOTS:
         QVERIFY(gnome.isReady());
 
         KeepAwake power;
-        QVERIFY(power.hold(first));
+        QVERIFY(hold(power, first));
         const quint32 firstAssertion = power.assertion();
         QVERIFY(firstAssertion != 0);
-        QVERIFY(power.hold(second));
+        QVERIFY(hold(power, second));
         QVERIFY(power.assertion() != 0);
         QVERIFY2(power.assertion() != firstAssertion, "a new assertion kept the old one's identifier");
         QTRY_COMPARE(locks(), Inhibitors::logindPresent() ? QStringList{lock(what)} : QStringList());
@@ -70,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(power.assertion(), 0u);
         QCOMPARE(gnome.methods(), QStringList());
 
-        QVERIFY(power.hold(false));
+        QVERIFY(hold(power, false));
         power.release();
         power.release();
         QCOMPARE(gnome.methods(), (QStringList{QStringLiteral("Inhibit"), QStringLiteral("Uninhibit")}));
@@ -81,11 +91,27 @@ private Q_SLOTS:
         QVERIFY(gnome.isReady());
         {
             KeepAwake power;
-            QVERIFY(power.hold(true));
+            QVERIFY(hold(power, true));
             QTRY_COMPARE(locks().size(), Inhibitors::logindPresent() ? 1 : 0);
         }
         QTRY_COMPARE(locks(), QStringList());
         QCOMPARE(gnome.methods(), (QStringList{QStringLiteral("Inhibit"), QStringLiteral("Uninhibit")}));
+    }
+
+    // A request let go before its answer never answers and leaves nothing held.
+    void releasedRequestNeverAnswers() {
+        MockService gnome(QStringLiteral("gnome_session"));
+        QVERIFY(gnome.isReady());
+        KeepAwake power;
+        bool answered = false;
+        power.request(true, [&](bool) { answered = true; });
+        QVERIFY(power.pending());
+        power.release();
+        QVERIFY(!power.pending());
+        QTest::qWait(300);
+        QVERIFY(!answered);
+        QCOMPARE(power.assertion(), 0u);
+        QTRY_COMPARE(locks(), QStringList());
     }
 
     // A refused hold leaves nothing held, even when something was held before it.
@@ -108,7 +134,7 @@ private Q_SLOTS:
         auto gnome = std::make_unique<MockService>(QStringLiteral("gnome_session"));
         QVERIFY(gnome->isReady());
         KeepAwake power;
-        QVERIFY(power.hold(true));
+        QVERIFY(hold(power, true));
         QVERIFY(power.assertion() != 0);
 
         gnome.reset();
@@ -118,7 +144,7 @@ private Q_SLOTS:
             QVERIFY(gnome->isReady());
         }
         QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
-        QVERIFY(!power.hold(false));
+        QVERIFY(!hold(power, false));
         QCOMPARE(power.assertion(), 0u);
         power.release();
         QCOMPARE(power.assertion(), 0u);

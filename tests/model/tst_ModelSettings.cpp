@@ -9,48 +9,22 @@
 
 namespace {
 
-// The fifteen settings, each read from the model, assigned to it and read back from the
-// store as a QVariant: enumerations as their stored integers.
+// The settings' property named `key`; the table's keys are the properties' names.
+QMetaProperty settingProperty(const QString& key) {
+    const QMetaObject& meta = Settings::staticMetaObject;
+    return meta.property(meta.indexOfProperty(key.toLatin1().constData()));
+}
+
+// A setting read from the model as the store keeps it: enumerations as their numbers.
 QVariant modelValue(const AppModel& m, const QString& key) {
-    const QHash<QString, std::function<QVariant()>> read{
-        {QStringLiteral("defaultMinutes"), [&] { return QVariant(m.defaultMinutes()); }},
-        {QStringLiteral("keepDisplayOn"), [&] { return QVariant(m.keepDisplayOn()); }},
-        {QStringLiteral("stopOnSleep"), [&] { return QVariant(m.stopOnSleep()); }},
-        {QStringLiteral("awakeOnLaunch"), [&] { return QVariant(m.awakeOnLaunch()); }},
-        {QStringLiteral("clickAction"), [&] { return QVariant(int(m.clickAction())); }},
-        {QStringLiteral("archivePath"), [&] { return QVariant(m.archivePath()); }},
-        {QStringLiteral("sortByKind"), [&] { return QVariant(m.sortByKind()); }},
-        {QStringLiteral("leaveFolders"), [&] { return QVariant(m.leaveFolders()); }},
-        {QStringLiteral("minAgeDays"), [&] { return QVariant(m.minAgeDays()); }},
-        {QStringLiteral("keepNames"), [&] { return QVariant(m.keepNames()); }},
-        {QStringLiteral("autoTidy"), [&] { return QVariant(int(m.autoTidy())); }},
-        {QStringLiteral("autoHour"), [&] { return QVariant(m.autoHour()); }},
-        {QStringLiteral("autoWeekday"), [&] { return QVariant(m.autoWeekday()); }},
-        {QStringLiteral("grouping"), [&] { return QVariant(int(m.grouping())); }},
-        {QStringLiteral("appearance"), [&] { return QVariant(int(m.appearance())); }},
-    };
-    return read.value(key)();
+    const QMetaProperty property = settingProperty(key);
+    const QVariant value = property.read(&m.settings());
+    return value.metaType().flags().testFlag(QMetaType::IsEnumeration) ? QVariant(value.toInt()) : value;
 }
 
 void assignSetting(AppModel& m, const QString& key, const QVariant& v) {
-    const QHash<QString, std::function<void()>> write{
-        {QStringLiteral("defaultMinutes"), [&] { m.setDefaultMinutes(v.toInt()); }},
-        {QStringLiteral("keepDisplayOn"), [&] { m.setKeepDisplayOn(v.toBool()); }},
-        {QStringLiteral("stopOnSleep"), [&] { m.setStopOnSleep(v.toBool()); }},
-        {QStringLiteral("awakeOnLaunch"), [&] { m.setAwakeOnLaunch(v.toBool()); }},
-        {QStringLiteral("clickAction"), [&] { m.setClickAction(ClickAction(v.toInt())); }},
-        {QStringLiteral("archivePath"), [&] { m.setArchivePath(v.toString()); }},
-        {QStringLiteral("sortByKind"), [&] { m.setSortByKind(v.toBool()); }},
-        {QStringLiteral("leaveFolders"), [&] { m.setLeaveFolders(v.toBool()); }},
-        {QStringLiteral("minAgeDays"), [&] { m.setMinAgeDays(v.toInt()); }},
-        {QStringLiteral("keepNames"), [&] { m.setKeepNames(v.toStringList()); }},
-        {QStringLiteral("autoTidy"), [&] { m.setAutoTidy(AutoTidy(v.toInt())); }},
-        {QStringLiteral("autoHour"), [&] { m.setAutoHour(v.toInt()); }},
-        {QStringLiteral("autoWeekday"), [&] { m.setAutoWeekday(v.toInt()); }},
-        {QStringLiteral("grouping"), [&] { m.setGrouping(Grouping(v.toInt())); }},
-        {QStringLiteral("appearance"), [&] { m.setAppearance(Appearance(v.toInt())); }},
-    };
-    write.value(key)();
+    if (!settingProperty(key).write(&m.settings(), v))
+        QTest::qFail(qPrintable(QStringLiteral("no writable setting ") + key), __FILE__, __LINE__);
 }
 
 // The value stored under `key`, read with the type of `like`.
@@ -67,28 +41,32 @@ QVariant storedValue(const PreferencesStore& store, const QString& key, const QV
     }
 }
 
-// Each setting with a value other than its default.
+// Each setting with a value other than its default, in table order.
+QList<std::pair<const char*, QVariant>> otherValues() {
+    return {
+        {"defaultMinutes", 45},
+        {"keepDisplayOn", false},
+        {"stopOnSleep", false},
+        {"awakeOnLaunch", true},
+        {"clickAction", int(ClickAction::toggleAwake)},
+        {"archivePath", QStringLiteral("/srv/elsewhere")},
+        {"sortByKind", true},
+        {"leaveFolders", true},
+        {"minAgeDays", 7},
+        {"keepNames", QStringList{QStringLiteral("Report.pdf"), QStringLiteral("notes.txt")}},
+        {"autoTidy", int(AutoTidy::weekly)},
+        {"autoHour", 16},
+        {"autoWeekday", 6},
+        {"grouping", int(Grouping::month)},
+        {"appearance", int(Appearance::dark)},
+    };
+}
+
 void settingRows() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("other");
-    const auto row = [](const char* key, const QVariant& other) {
+    for (const auto& [key, other] : otherValues())
         QTest::newRow(key) << QString::fromLatin1(key) << other;
-    };
-    row("defaultMinutes", 45);
-    row("keepDisplayOn", false);
-    row("stopOnSleep", false);
-    row("awakeOnLaunch", true);
-    row("clickAction", int(ClickAction::toggleAwake));
-    row("archivePath", QStringLiteral("/srv/elsewhere"));
-    row("sortByKind", true);
-    row("leaveFolders", true);
-    row("minAgeDays", 7);
-    row("keepNames", QStringList{QStringLiteral("Report.pdf"), QStringLiteral("notes.txt")});
-    row("autoTidy", int(AutoTidy::weekly));
-    row("autoHour", 16);
-    row("autoWeekday", 6);
-    row("grouping", int(Grouping::month));
-    row("appearance", int(Appearance::dark));
 }
 
 } // namespace
@@ -145,7 +123,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^Sorvanel: the archive folder \".*\" is not a full path")));
         AppModel& model = f->createModel();
-        QCOMPARE(model.archivePath(), Tidier::defaultArchive());
+        QCOMPARE(model.settings().archivePath(), Tidier::defaultArchive());
     }
 
     void emptyStoreGivesDefaults() {
@@ -155,8 +133,8 @@ private Q_SLOTS:
         QCOMPARE(modelValue(model, key), expected);
         QVERIFY2(!f->fileHasKey(key), "a registered default was written to the file");
         QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), f->clock.now());
-        QVERIFY(model.desktopAccess());
-        QVERIFY(!model.lastResult());
+        QVERIFY(model.desktop().access());
+        QVERIFY(!model.tidyState().lastResult());
     }
 
     void outOfRangeIntegers_data() {
@@ -195,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(f->store.set(QStringLiteral("lastResult"), bytes));
 
         const AppModel& model = f->createModel();
-        QVERIFY(!model.lastResult());
+        QVERIFY(!model.tidyState().lastResult());
         QCOMPARE(f->store.data(QStringLiteral("lastResult")), bytes);
     }
 
@@ -231,24 +209,54 @@ private Q_SLOTS:
         QCOMPARE(storedValue(f->store, key, current), current);
     }
 
-    void assignmentAnnouncesBeforeAndAfter_data() { settingRows(); }
+    void changeIsAnnounced_data() { settingRows(); }
 
-    void assignmentAnnouncesBeforeAndAfter() {
+    void changeIsAnnounced() {
         QFETCH(QString, key);
         QFETCH(QVariant, other);
         AppModel& model = f->createModel();
-        const QVariant old = modelValue(model, key);
-        QVariantList seenBefore, seenAfter;
-        QObject listener;
-        connect(&model, &AppModel::willChange, &listener, [&] { seenBefore.append(modelValue(model, key)); });
-        connect(&model, &AppModel::changed, &listener, [&] { seenAfter.append(modelValue(model, key)); });
+        QSignalSpy notified(&model.settings(), settingProperty(key).notifySignal());
+        QVERIFY(notified.isValid());
+        QVariantList seen;
+        QStringList storedWhenWritten;
+        connect(&model.settings(), &Settings::written, &model, [&] {
+            seen.append(modelValue(model, key));
+            storedWhenWritten.append(storedValue(f->store, key, other) == other ? QStringLiteral("stored")
+                                                                               : QStringLiteral("not yet"));
+        });
 
         assignSetting(model, key, other);
-        QVERIFY(!seenBefore.isEmpty());
-        QCOMPARE(seenBefore.constFirst(), old);
-        QVERIFY(!seenAfter.isEmpty());
-        QCOMPARE(seenAfter.constFirst(), other);
-        QCOMPARE(storedValue(f->store, key, other), other);
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(seen, QVariantList{other});
+        QCOMPARE(storedWhenWritten, QStringList{QStringLiteral("stored")});
+
+        // The same value again is written, but it is no change.
+        assignSetting(model, key, other);
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(seen.size(), 2);
+    }
+
+    // The table, the properties and this test's rows name the same fifteen settings, each
+    // property with a change signal and the table's default on an empty store.
+    void tableMatchesProperties() {
+        QStringList tableKeys;
+        const AppModel& model = f->createModel();
+        for (const Settings::Row& row : Settings::rows()) {
+            const QString key = QString::fromLatin1(row.key);
+            tableKeys << key;
+            const QMetaProperty property = settingProperty(key);
+            QVERIFY2(property.isValid() && property.isWritable() && property.hasNotifySignal(), row.key);
+            QCOMPARE(modelValue(model, key), row.fallback);
+        }
+        QStringList propertyKeys;
+        const QMetaObject& meta = Settings::staticMetaObject;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            propertyKeys << QString::fromLatin1(meta.property(i).name());
+        QCOMPARE(tableKeys, propertyKeys);
+        QStringList testedKeys;
+        for (const auto& [key, other] : otherValues())
+            testedKeys << QString::fromLatin1(key);
+        QCOMPARE(testedKeys, tableKeys);
     }
 
     void scheduleSettingsResetBaseline_data() {
@@ -285,16 +293,16 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("notes.txt"))));
         assignSetting(model, key, modelValue(model, key));
         QVERIFY(f->settle());
-        QCOMPARE(model.desktopCount(), refreshes ? 1 : 0);
-        QCOMPARE(model.desktopItems(), refreshes ? QStringList{QStringLiteral("notes.txt")} : QStringList());
+        QCOMPARE(model.desktop().count(), refreshes ? 1 : 0);
+        QCOMPARE(model.desktop().items(), refreshes ? QStringList{QStringLiteral("notes.txt")} : QStringList());
     }
 
     void keepDisplayOnWithoutSessionOnlyWrites() {
         AppModel& model = f->createModel();
         QVERIFY(f->store.remove(QStringLiteral("keepDisplayOn")));
-        model.setKeepDisplayOn(false);
+        model.settings().setKeepDisplayOn(false);
         QVERIFY(f->fileHasKey(QStringLiteral("keepDisplayOn")));
-        QVERIFY(!model.awake());
+        QVERIFY(!model.awake().active());
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList(), 10000);
     }
 
@@ -304,9 +312,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList{sessionLock("sleep:idle")}, 10000);
         QCOMPARE(model.awakeHeadline(), QStringLiteral("Mac and screen stay awake"));
 
-        model.setKeepDisplayOn(false);
+        model.settings().setKeepDisplayOn(false);
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList{sessionLock("sleep")}, 10000);
-        QVERIFY(model.awake());
+        QVERIFY(model.awake().active());
         QCOMPARE(model.awakeHeadline(), QStringLiteral("Mac stays awake"));
         QCOMPARE(f->clock.pending(), 1); // the session's tick, not a second one
 
@@ -330,7 +338,7 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppModel& model = f->createModel();
         f->paletteDark = paletteDark;
-        model.setAppearance(Appearance(appearance));
+        model.settings().setAppearance(Appearance(appearance));
         QCOMPARE(model.darkScheme(), dark);
     }
 };

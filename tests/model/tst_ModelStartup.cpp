@@ -68,15 +68,17 @@ private Q_SLOTS:
         QVERIFY(f->store.set(QStringLiteral("awakeOnLaunch"), true));
         QVERIFY(f->store.set(QStringLiteral("defaultMinutes"), minutes));
         f->createModel();
-        QVERIFY(!model().awake());
+        QVERIFY(!model().awake().active());
         model().start();
-        QVERIFY(model().awake());
+        QVERIFY(model().awake().pending());
+        QVERIFY(ModelFixture::answered(model()));
+        QVERIFY(model().awake().active());
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks().size(), 1, 10000);
 
         f->clock.advance(30min - 1s);
-        QVERIFY(model().awake());
+        QVERIFY(model().awake().active());
         f->clock.advance(1s);
-        QCOMPARE(model().awake(), minutes == 0);
+        QCOMPARE(model().awake().active(), minutes == 0);
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks().size(), minutes == 0 ? 1 : 0, 10000);
     }
 
@@ -93,12 +95,13 @@ private Q_SLOTS:
         model().start();
         QTRY_VERIFY(sleep->holdsDelayLock()); // asked for without waiting at start
         model().startAwake(60);
+        QVERIFY(ModelFixture::answered(model()));
 
         QVERIFY(prepareForSleep(true));
         // The delay lock goes right after the handlers: by then the session is decided.
         QTRY_VERIFY_WITH_TIMEOUT(!sleep->holdsDelayLock(), 30000);
-        QCOMPARE(model().awake(), !stopOnSleep);
-        QCOMPARE(bool(model().awakeUntil()), !stopOnSleep);
+        QCOMPARE(model().awake().active(), !stopOnSleep);
+        QCOMPARE(bool(model().awake().until()), !stopOnSleep);
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks().size(), stopOnSleep ? 0 : 1, 10000);
     }
 
@@ -106,12 +109,12 @@ private Q_SLOTS:
         QVERIFY(scheduleDueAtTen());
         f->createModel();
         model().start();
-        QVERIFY(!model().tidying());
+        QVERIFY(!model().tidyState().tidying());
 
         f->clock.jump(8h); // slept through 10:00
-        QVERIFY(!model().tidying());
+        QVERIFY(!model().tidyState().tidying());
         QVERIFY(prepareForSleep(false));
-        QTRY_VERIFY_WITH_TIMEOUT(model().tidying(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(model().tidyState().tidying(), 30000);
         QVERIFY(f->awaitRunResult(1)); // besides the schedule timer
         f->clock.advance(900ms);
         QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), ModelFixture::local(2026, 12, 3, 17, 58));
@@ -122,9 +125,9 @@ private Q_SLOTS:
         f->createModel();
         model().start();
         f->clock.advance(299s); // 10:02:59, the slot passed but no check since
-        QVERIFY(!model().tidying());
+        QVERIFY(!model().tidyState().tidying());
         f->clock.advance(1s);
-        QVERIFY2(model().tidying(), "the check every 300 s did not start the due tidy");
+        QVERIFY2(model().tidyState().tidying(), "the check every 300 s did not start the due tidy");
     }
 
     void appearanceAtStart_data() {

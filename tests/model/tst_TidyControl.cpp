@@ -81,7 +81,7 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^Sorvanel: the last tidy's record")));
         f->createModel();
-        QCOMPARE(bool(model().lastResult()), sound);
+        QCOMPARE(bool(model().tidyState().lastResult()), sound);
         model().undoLastTidy();
         QCOMPARE(TestSupport::readFile(sound ? stored.moves.first().from : stored.moves.first().to),
                  QByteArray("kept"));
@@ -111,12 +111,12 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression(QStringLiteral("^Sorvanel: an undo was cut short")));
         f->createModel();
-        QVERIFY(model().recovering());
+        QVERIFY(model().tidyState().recovering());
         model().tidy(false);
-        QVERIFY2(!model().tidying(), "a tidy started before the journal was settled");
-        QTRY_VERIFY(!model().recovering());
-        QVERIFY(model().lastResult());
-        QCOMPARE(model().lastResult()->moves, QList<Move>{stored.moves.at(1)});
+        QVERIFY2(!model().tidyState().tidying(), "a tidy started before the journal was settled");
+        QTRY_VERIFY(!model().tidyState().recovering());
+        QVERIFY(model().tidyState().lastResult());
+        QCOMPARE(model().tidyState().lastResult()->moves, QList<Move>{stored.moves.at(1)});
         QVERIFY(!QFileInfo::exists(journal));
         model().undoLastTidy();
         QCOMPARE(TestSupport::readFile(stored.moves.at(1).from), QByteArray("b"));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(f->toasts.shown, toasts);
         QCOMPARE(model().flash(), banner);
         QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), started);
-        QVERIFY(!model().lastResult());
+        QVERIFY(!model().tidyState().lastResult());
         QVERIFY(!f->fileHasKey(QStringLiteral("lastResult")));
         QVERIFY2(!QFileInfo::exists(f->archive()), "a run with nothing to move made folders");
     }
@@ -158,13 +158,13 @@ private Q_SLOTS:
                  QList<ShownToast>{
                      toast("Desktop cleaned", QStringLiteral("1 item moved to ") + dayFolder, "sparkles")});
         QVERIFY(!model().flash());
-        QVERIFY(model().lastResult());
-        QCOMPARE(model().lastResult()->moves.size(), 1);
+        QVERIFY(model().tidyState().lastResult());
+        QCOMPARE(model().tidyState().lastResult()->moves.size(), 1);
         QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
         const std::optional<QByteArray> stored = f->store.data(QStringLiteral("lastResult"));
         QVERIFY(stored);
-        QCOMPARE(TidyResultJson::decode(*stored), model().lastResult());
-        QTRY_COMPARE_WITH_TIMEOUT(model().desktopCount(), 0, 30000);
+        QCOMPARE(TidyResultJson::decode(*stored), model().tidyState().lastResult());
+        QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 0, 30000);
     }
 
     void everythingFailed() {
@@ -179,22 +179,22 @@ private Q_SLOTS:
                  QList<ShownToast>{
                      toast("Desktop cleaned", QStringLiteral("0 items moved to ") + dayFolder, "sparkles")});
         QCOMPARE(model().flash(), QStringLiteral("3 items couldn't be moved."));
-        QVERIFY(!model().lastResult());
+        QVERIFY(!model().tidyState().lastResult());
         QVERIFY(f->store.date(QStringLiteral("lastTidyDate")));
     }
 
     void shortestRunShowsForNineTenths() {
         const int pending = f->clock.pending();
         model().tidy(false);
-        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::working);
         model().tidy(false); // dropped: one run at a time
         QVERIFY(f->awaitRunResult(pending));
         f->clock.advance(899ms);
-        QVERIFY(model().tidying());
-        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        QVERIFY(model().tidyState().tidying());
+        QCOMPARE(model().tidyState().phase(), TidyPhase::working);
         f->clock.advance(1ms);
-        QVERIFY(!model().tidying());
-        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QVERIFY(!model().tidyState().tidying());
+        QCOMPARE(model().tidyState().phase(), TidyPhase::done);
         QCOMPARE(f->toasts.shown.size(), 1);
     }
 
@@ -202,8 +202,8 @@ private Q_SLOTS:
         const int pending = f->clock.pending();
         model().tidy(false);
         f->clock.jump(2s); // the run took two seconds
-        QTRY_VERIFY_WITH_TIMEOUT(!model().tidying(), 30000);
-        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QTRY_VERIFY_WITH_TIMEOUT(!model().tidyState().tidying(), 30000);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::done);
         QCOMPARE(f->clock.pending(), pending + 1); // only the return to rest
     }
 
@@ -213,30 +213,30 @@ private Q_SLOTS:
         f->clock.set(f->clock.now().addSecs(-3600)); // the wall clock corrected an hour back
         QVERIFY(f->awaitRunResult(pending));
         f->clock.advance(900ms);
-        QVERIFY2(!model().tidying(), "the working phase outlasted the shortest run by the time set back");
+        QVERIFY2(!model().tidyState().tidying(), "the working phase outlasted the shortest run by the time set back");
     }
 
     void phaseRestsAfterDone() {
         QVERIFY(f->runTidy(false));
         f->clock.advance(1799ms);
-        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::done);
         f->clock.advance(1ms);
-        QCOMPARE(model().tidyPhase(), TidyPhase::idle);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::idle);
     }
 
     void tidyAgainWhileDone() {
         QVERIFY(f->runTidy(false));
         f->clock.advance(1s);
         model().tidy(false);
-        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::working);
         QCOMPARE(f->clock.pending(), 0); // the first run's return to rest is cancelled
         f->clock.advance(1s);
-        QCOMPARE(model().tidyPhase(), TidyPhase::working);
-        QVERIFY(model().tidying());
+        QCOMPARE(model().tidyState().phase(), TidyPhase::working);
+        QVERIFY(model().tidyState().tidying());
 
         QVERIFY(f->awaitRunResult(0));
         f->clock.advance(900ms);
-        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::done);
     }
 
     void undo_data() {
@@ -261,16 +261,16 @@ private Q_SLOTS:
                                 QStringLiteral("4.txt"), QStringLiteral("5.txt")};
         QVERIFY(putOnDesktop(names));
         QVERIFY(f->runTidy(false));
-        QCOMPARE(model().lastResult()->moves.size(), 5);
+        QCOMPARE(model().tidyState().lastResult()->moves.size(), 5);
         for (int i = 0; i < deleted; ++i)
-            QVERIFY(QFile::remove(model().lastResult()->moves.at(i).to));
+            QVERIFY(QFile::remove(model().tidyState().lastResult()->moves.at(i).to));
         const QDateTime lastTidy = *f->store.date(QStringLiteral("lastTidyDate"));
         f->toasts.shown.clear();
 
         model().undoLastTidy();
         QCOMPARE(f->toasts.shown, QList<ShownToast>{toast("Tidy undone", detail, "arrow.uturn.backward")});
         QCOMPARE(model().flash(), banner);
-        QVERIFY(!model().lastResult());
+        QVERIFY(!model().tidyState().lastResult());
         QVERIFY(!f->fileHasKey(QStringLiteral("lastResult")));
         QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), lastTidy);
         QCOMPARE(QDir(ModelFixture::desktopFolder()).entryList(QDir::Files).size(), 5 - deleted);
@@ -288,10 +288,10 @@ private Q_SLOTS:
     void undoWhileTidyingIsIgnored() {
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
         QVERIFY(f->runTidy(false));
-        const std::optional<TidyResult> last = model().lastResult();
+        const std::optional<TidyResult> last = model().tidyState().lastResult();
         model().tidy(false);
         model().undoLastTidy();
-        QCOMPARE(model().lastResult(), last);
+        QCOMPARE(model().tidyState().lastResult(), last);
         QVERIFY(f->fileHasKey(QStringLiteral("lastResult")));
         QCOMPARE(f->toasts.shown.size(), 1);
         QVERIFY(QFileInfo::exists(last->moves.constFirst().to));
@@ -325,16 +325,16 @@ private Q_SLOTS:
 
     void demoAnimation() {
         model().demoTidyAnimation();
-        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::working);
         f->clock.advance(1499ms);
-        QCOMPARE(model().tidyPhase(), TidyPhase::working);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::working);
         f->clock.advance(1ms);
-        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::done);
         f->clock.advance(1799ms);
-        QCOMPARE(model().tidyPhase(), TidyPhase::done);
+        QCOMPARE(model().tidyState().phase(), TidyPhase::done);
         f->clock.advance(1ms);
-        QCOMPARE(model().tidyPhase(), TidyPhase::idle);
-        QVERIFY(!model().tidying());
+        QCOMPARE(model().tidyState().phase(), TidyPhase::idle);
+        QVERIFY(!model().tidyState().tidying());
         QVERIFY(f->settle());
         QVERIFY(f->toasts.shown.isEmpty());
     }
@@ -364,7 +364,7 @@ private Q_SLOTS:
         f->createModel();
 
         model().checkSchedule();
-        QCOMPARE(model().tidying(), tidies);
+        QCOMPARE(model().tidyState().tidying(), tidies);
         if (tidies) {
             QVERIFY(f->awaitRunResult(0));
             f->clock.advance(900ms);

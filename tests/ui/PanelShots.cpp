@@ -87,7 +87,7 @@ QString render(const Shot& shot, bool dark, const QString& folder) {
     ModelFixture f;
     f.store.set(QStringLiteral("archivePath"), f.archive());
     AppModel& model = f.createModel();
-    model.setAppearance(dark ? Appearance::dark : Appearance::light);
+    model.settings().setAppearance(dark ? Appearance::dark : Appearance::light);
     // Every spring starts long before the picture, and so has come to rest in it.
     double seconds = Still - 100;
     AnimationClock::shared().setTimeSource([&seconds] { return seconds; });

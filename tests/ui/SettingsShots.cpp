@@ -28,15 +28,15 @@ QString scheduleName(AutoTidy schedule) {
 } // namespace
 
 QStringList renderSettingsShots(AppModel& model, const QString& folder) {
-    const AutoTidy schedule = model.autoTidy();
-    const Appearance appearance = model.appearance();
+    const AutoTidy schedule = model.settings().autoTidy();
+    const Appearance appearance = model.settings().appearance();
     QDir().mkpath(folder);
 
     QStringList written;
     for (const AutoTidy choice : {AutoTidy::off, AutoTidy::daily, AutoTidy::weekly, AutoTidy::monthly}) {
         for (const bool dark : {false, true}) {
-            model.setAutoTidy(choice);
-            model.setAppearance(dark ? Appearance::dark : Appearance::light);
+            model.settings().setAutoTidy(choice);
+            model.settings().setAppearance(dark ? Appearance::dark : Appearance::light);
             // A view of its own for each picture: nothing caught halfway through a change.
             SettingsView view(model);
             // Laid out and painted as on screen, without showing a window.
@@ -57,7 +57,7 @@ QStringList renderSettingsShots(AppModel& model, const QString& folder) {
                 written.append(file);
         }
     }
-    model.setAutoTidy(schedule);
-    model.setAppearance(appearance);
+    model.settings().setAutoTidy(schedule);
+    model.settings().setAppearance(appearance);
     return written;
 }

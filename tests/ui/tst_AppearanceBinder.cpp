@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(int, second);
         ModelFixture fixture;
         AppModel& model = fixture.createModel();
-        model.setAppearance(Appearance(first));
+        model.settings().setAppearance(Appearance(first));
         AppearanceBinder binder(model);
         CardWindow window;
         binder.bind(&window.root);
@@ -62,7 +62,7 @@ private Q_SLOTS:
         const bool before = model.darkScheme();
         QCOMPARE(window.card->dark(), before);
         const QColor was = window.centre();
-        model.setAppearance(Appearance(second));
+        model.settings().setAppearance(Appearance(second));
         QVERIFY(model.darkScheme() != before);
         // No turn of the event loop: the very next paint is in the other scheme.
         QCOMPARE(window.card->dark(), !before);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         ModelFixture fixture;
         AppModel& model = fixture.createModel();
         AppearanceBinder binder(model);
-        model.setAppearance(Appearance(appearance));
+        model.settings().setAppearance(Appearance(appearance));
         QTRY_COMPARE(SchemePalette::isDark(QApplication::palette()), dark);
     }
 
@@ -99,11 +99,11 @@ private Q_SLOTS:
         fixture.services.paletteIsDark = &::paletteIsDark;
         AppModel& model = fixture.createModel();
         AppearanceBinder binder(model);
-        model.setAppearance(Appearance::dark);
+        model.settings().setAppearance(Appearance::dark);
         QTRY_VERIFY(binder.paletteOverridden());
         QVERIFY(::paletteIsDark());
 
-        model.setAppearance(Appearance::system);
+        model.settings().setAppearance(Appearance::system);
         QVERIFY2(!model.darkScheme(), "the desktop is light");
         QCoreApplication::processEvents();
         QVERIFY(!binder.paletteOverridden());

@@ -49,7 +49,7 @@ private Q_SLOTS:
         AppModel& model = fixture.createModel();
         const QString archive = fixture.archive();
         QDir().mkpath(archive);
-        model.setArchivePath(archive);
+        model.settings().setArchivePath(archive);
         const QString picked = fixture.dir.filePath(QStringLiteral("Elsewhere"));
         QDir().mkpath(picked);
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(shownButton, UseFolder);
         QCOMPARE(shownFolder, QDir(fixture.dir.path()).absolutePath()); // the archive's parent
         const QString expected = !expectChosen ? archive : pick ? picked : fixture.dir.path();
-        QCOMPARE(QDir(model.archivePath()).absolutePath(), QDir(expected).absolutePath());
+        QCOMPARE(QDir(model.settings().archivePath()).absolutePath(), QDir(expected).absolutePath());
     }
 
     void cancelReturnsNothing() {

@@ -122,9 +122,9 @@ void tst_KeepListModel::keptFollowsTheKeepNames() {
     AppModel& model = fixture.createModel();
     model.refreshDesktop();
     fixture.settle();
-    model.setKeepNames(keep);
+    model.settings().setKeepNames(keep);
     KeepListModel rows;
-    rows.update(model.options().source, model.desktopItems(), model.keepNames());
+    rows.update(model.options().source, model.desktop().items(), model.settings().keepNames());
     QCOMPARE(keptFlags(rows), kept);
     // The count beside "Keep on desktop" is the app model's: the rows must agree with it.
     QCOMPARE(model.keptOnDesktop(), int(kept.count(true)));

@@ -221,11 +221,11 @@ void tst_KeepListView::pressingARowFlipsItsKeep() {
     QWidget* rows = view.listView()->viewport();
     QTest::mousePress(rows, Qt::LeftButton, {}, pointOn(view, 1, onMark));
     QTest::mouseRelease(rows, Qt::LeftButton, {}, pointOn(view, releasedOn, onMark));
-    QCOMPARE(model.keepNames(), keep);
+    QCOMPARE(model.settings().keepNames(), keep);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(keptAt(view, 1), !keep.isEmpty());
     QTest::mouseClick(rows, Qt::LeftButton, {}, pointOn(view, 1, onMark));
-    QCOMPARE(model.keepNames().isEmpty(), !keep.isEmpty());
+    QCOMPARE(model.settings().keepNames().isEmpty(), !keep.isEmpty());
 }
 
 void tst_KeepListView::contextMenuOffersTheOtherChoiceAndReveal_data() {
@@ -251,7 +251,7 @@ void tst_KeepListView::contextMenuOffersTheOtherChoiceAndReveal() {
     QCOMPARE(actions[1]->text(), QStringLiteral("Show in Finder"));
 
     actions[0]->trigger();
-    QCOMPARE(model.keepNames().contains(QStringLiteral("Report.pdf")), !kept);
+    QCOMPARE(model.settings().keepNames().contains(QStringLiteral("Report.pdf")), !kept);
     // No file manager answers on the test's bus: the desktop folder opens instead.
     actions[1]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.opened, QStringList{ModelFixture::desktopFolder()}, 30000);
@@ -292,7 +292,7 @@ void tst_KeepListView::aLargeDesktopIsDrawnNotBuilt() {
     for (int i = 0; i < 50000; ++i)
         names.append(QStringLiteral("item %1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(extensions[i % 3]));
     AppModel& model = modelWith(fixture, names);
-    QCOMPARE(model.desktopItems().size(), 50000);
+    QCOMPARE(model.desktop().items().size(), 50000);
     KeepListView view(model, 196);
     showOffScreen(view);
     QCOMPARE(view.listModel()->rowCount(), 50000);

@@ -122,14 +122,16 @@ private Q_SLOTS:
         QFETCH(QString, headline);
         QFETCH(int, litPill);
 
-        model().setKeepDisplayOn(screenOn);
+        model().settings().setKeepDisplayOn(screenOn);
+        QVERIFY(ModelFixture::answered(model()));
         if (minutes >= 0)
             model().startAwake(minutes);
+        QVERIFY(ModelFixture::answered(model()));
         f->clock.advance(std::chrono::seconds(secondsLater));
         catchUp();
 
         const bool awake = minutes >= 0;
-        QCOMPARE(model().awake(), awake);
+        QCOMPARE(model().awake().active(), awake);
         QCOMPARE(part<StatusPill>("statusPill")->text(), status);
         QCOMPARE(part<StatusPill>("statusPill")->on(), awake);
         QCOMPARE(part<ThemedLabel>("awakeSubtitle")->text(), headline);
@@ -219,16 +221,16 @@ private Q_SLOTS:
         catchUp();
         auto* button = part<TidyButton>("tidyButton");
         QCOMPARE(button->text(), title);
-        QCOMPARE(part<TidyMark>("tidyMark")->phase(), model().tidyPhase());
+        QCOMPARE(part<TidyMark>("tidyMark")->phase(), model().tidyState().phase());
         QCOMPARE(button->isEnabled(), enabled);
 
         const int pending = f->clock.pending();
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(model().tidying(), clickStartsTidy);
+        QCOMPARE(model().tidyState().tidying(), clickStartsTidy);
         if (clickStartsTidy) {
             QVERIFY(f->awaitRunResult(pending));
             f->clock.advance(std::chrono::milliseconds(900));
-            QVERIFY(!model().tidying());
+            QVERIFY(!model().tidyState().tidying());
         }
     }
 
@@ -259,7 +261,7 @@ private Q_SLOTS:
 
         if (lastResult) {
             QTest::mouseClick(part<SecondaryButton>("bannerShow"), Qt::LeftButton);
-            QCOMPARE(f->opened, QStringList{model().lastResult()->folder});
+            QCOMPARE(f->opened, QStringList{model().tidyState().lastResult()->folder});
         }
         QTest::mouseClick(part<PlainGlyphButton>("bannerClose"), Qt::LeftButton);
         QVERIFY(!model().flash());
@@ -288,11 +290,12 @@ private Q_SLOTS:
         QFETCH(int, minutes);
         if (running >= 0)
             model().startAwake(running);
+        QVERIFY(ModelFixture::answered(model()));
         catchUp();
 
         clickPill(pill);
-        QCOMPARE(model().awake(), awake);
-        QCOMPARE(model().awakeMinutes(), minutes);
+        QCOMPARE(model().awake().active(), awake);
+        QCOMPARE(model().awake().minutes(), minutes);
         QCOMPARE(part<PillPicker>("awakeDurations")->selectedIndex(), awake ? pill : -1);
     }
 
@@ -317,18 +320,18 @@ private Q_SLOTS:
     void switchStartsTheDefaultLength() {
         QFETCH(int, defaultMinutes);
         QFETCH(QString, status);
-        model().setDefaultMinutes(defaultMinutes);
+        model().settings().setDefaultMinutes(defaultMinutes);
         auto* toggle = part<ToggleSwitch>("awakeSwitch");
 
         QTest::mouseClick(toggle, Qt::LeftButton);
         catchUp();
-        QVERIFY(model().awake());
-        QCOMPARE(model().awakeMinutes(), defaultMinutes);
+        QVERIFY(model().awake().active());
+        QCOMPARE(model().awake().minutes(), defaultMinutes);
         QCOMPARE(part<StatusPill>("statusPill")->text(), status);
 
         QTest::mouseClick(toggle, Qt::LeftButton);
         catchUp();
-        QVERIFY(!model().awake());
+        QVERIFY(!model().awake().active());
         QCOMPARE(part<StatusPill>("statusPill")->text(), QStringLiteral("Idle"));
     }
 
@@ -354,13 +357,13 @@ private Q_SLOTS:
         const QPoint first = keepList->listView()->visualRect(rows->index(0)).center();
         QTest::mouseClick(list, Qt::LeftButton, {}, first);
         catchUp();
-        QCOMPARE(model().keepNames(), QStringList{rows->name(0)});
+        QCOMPARE(model().settings().keepNames(), QStringList{rows->name(0)});
         QCOMPARE(toggle->countText(), QStringLiteral("1 item"));
         QCOMPARE(subtitle(), QStringLiteral("1 item on your desktop"));
 
         QTest::mouseClick(list, Qt::LeftButton, {}, first);
         catchUp();
-        QVERIFY(model().keepNames().isEmpty());
+        QVERIFY(model().settings().keepNames().isEmpty());
         QCOMPARE(toggle->countText(), QStringLiteral("None"));
 
         QTest::mouseClick(toggle, Qt::LeftButton);
@@ -373,7 +376,7 @@ private Q_SLOTS:
 
     void followsTheColourScheme() {
         QCOMPARE(part<TidyButton>("tidyButton")->dark(), false);
-        model().setAppearance(Appearance::dark);
+        model().settings().setAppearance(Appearance::dark);
         catchUp();
         QVERIFY(model().darkScheme());
         QCOMPARE(part<TidyButton>("tidyButton")->dark(), true);

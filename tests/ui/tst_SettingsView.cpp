@@ -115,7 +115,7 @@ void tst_SettingsView::scheduleRows() {
     SettingsView view(model);
     showOffScreen(view);
     const int before = view.height();
-    model.setAutoTidy(schedule);
+    model.settings().setAutoTidy(schedule);
     settleViews();
 
     const auto* rows = view.findChild<ScheduleRows*>();
@@ -157,7 +157,7 @@ void tst_SettingsView::longArchivePathLosesItsMiddle() {
         QDir::homePath() +
         QStringLiteral("/Documents/Projects/Clients/Northwind Traders/2026/Quarterly Reports/"
                        "Scans and Receipts/Desktop Archive");
-    model.setArchivePath(deep);
+    model.settings().setArchivePath(deep);
     SettingsView view(model);
     showOffScreen(view);
     const ElidedLabel* label = view.findChild<ArchiveRow*>()->pathLabel();
@@ -176,7 +176,7 @@ void tst_SettingsView::previewFollowsTheGrouping() {
     const auto* preview = view.findChild<ThemedLabel*>(QStringLiteral("previewHint"));
     QCOMPARE(preview->text(),
              QStringLiteral("Today\u2019s tidy would go into \u201C2026/202612-Dec/2026 December 03\u201D."));
-    model.setGrouping(Grouping::month);
+    model.settings().setGrouping(Grouping::month);
     settleViews();
     QCOMPARE(preview->text(), QStringLiteral("Today\u2019s tidy would go into \u201C2026/202612-Dec\u201D."));
 }
@@ -194,7 +194,7 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
 
     auto* appearance = view.findChild<PillPicker*>(QStringLiteral("appearancePicker"));
     QTest::mouseClick(appearance, Qt::LeftButton, {}, appearance->cellRect(2).center().toPoint());
-    QCOMPARE(model.appearance(), Appearance::dark);
+    QCOMPARE(model.settings().appearance(), Appearance::dark);
     settleViews();
     QVERIFY2(appearance->dark() && view.findChild<KeepListView*>()->dark(), "the view turns dark at once");
 
@@ -205,13 +205,13 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
     QVERIFY(login->isOn());
 
     menuItem(view.findChild<PillMenu*>(QStringLiteral("lengthMenu")), QStringLiteral("2 hours"))->trigger();
-    QCOMPARE(model.defaultMinutes(), 120);
+    QCOMPARE(model.settings().defaultMinutes(), 120);
     menuItem(view.findChild<PillMenu*>(QStringLiteral("clickMenu")), QStringLiteral("Toggles Keep Awake"))
         ->trigger();
-    QCOMPARE(model.clickAction(), ClickAction::toggleAwake);
+    QCOMPARE(model.settings().clickAction(), ClickAction::toggleAwake);
     menuItem(view.findChild<PillMenu*>(QStringLiteral("ageMenu")), QStringLiteral("Older than a week"))
         ->trigger();
-    QCOMPARE(model.minAgeDays(), 7);
+    QCOMPARE(model.settings().minAgeDays(), 7);
 }
 
 void tst_SettingsView::shotsRenderEveryScheduleInBothSchemes() {
@@ -222,7 +222,7 @@ void tst_SettingsView::shotsRenderEveryScheduleInBothSchemes() {
         TestSupport::writeFile(fixture.onDesktop(name));
     QDir().mkpath(fixture.onDesktop(QStringLiteral("Projects")));
     AppModel& model = fixture.createModel();
-    model.setArchivePath(QDir::homePath() + QStringLiteral("/Documents/Desktop"));
+    model.settings().setArchivePath(QDir::homePath() + QStringLiteral("/Documents/Desktop"));
     model.setKept(QStringLiteral("notes.txt"), true);
     fixture.settle();
     // Pictures to look at when asked for, else a throw-away folder.
@@ -231,8 +231,8 @@ void tst_SettingsView::shotsRenderEveryScheduleInBothSchemes() {
     const QStringList files = renderSettingsShots(model, wanted.isEmpty() ? scratch.path() : wanted);
     QCOMPARE(files.size(), 8);
     QCOMPARE(QImage(files.first()).width(), 2 * SettingsView::viewWidth);
-    QCOMPARE(model.autoTidy(), AutoTidy::daily);
-    QCOMPARE(model.appearance(), Appearance::system);
+    QCOMPARE(model.settings().autoTidy(), AutoTidy::daily);
+    QCOMPARE(model.settings().appearance(), Appearance::system);
 }
 
 QTEST_MAIN(tst_SettingsView)

@@ -58,13 +58,19 @@ AwakeCard::AwakeCard(AppModel& model, QWidget* parent)
 
     connect(m_switch, &ToggleSwitch::clicked, this, [this](bool on) {
         if (on)
-            m_model.startAwake(m_model.defaultMinutes());
+            m_model.startAwake(m_model.settings().defaultMinutes());
         else
             m_model.stopAwake();
     });
     connect(m_durations, &PillPicker::picked, this, [this](const QVariant& option) { pick(option.toInt()); });
-    connect(m_screenOn, &QuietSwitch::switched, this, [this](bool on) { m_model.setKeepDisplayOn(on); });
-    connect(m_atStartup, &QuietSwitch::switched, this, [this](bool on) { m_model.setAwakeOnLaunch(on); });
+    connect(m_screenOn, &QuietSwitch::switched, this, [this](bool on) { m_model.settings().setKeepDisplayOn(on); });
+    connect(m_atStartup, &QuietSwitch::switched, this, [this](bool on) { m_model.settings().setAwakeOnLaunch(on); });
+
+    const AwakeSession& session = model.awake();
+    for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::pendingChanged, &AwakeSession::untilChanged})
+        connect(&session, signal, this, &AwakeCard::refresh);
+    for (auto signal : {&Settings::keepDisplayOnChanged, &Settings::awakeOnLaunchChanged})
+        connect(&model.settings(), signal, this, &AwakeCard::refresh);
     refresh();
 }
 
@@ -78,18 +84,20 @@ QString AwakeCard::durationLabel(int minutes) {
 
 void AwakeCard::pick(int minutes) {
     // The lit pill is the running session: pressing it again ends the session.
-    if (m_model.awake() && minutes == m_model.awakeMinutes())
+    if (m_model.awake().active() && minutes == m_model.awake().minutes())
         m_model.stopAwake();
     else
         m_model.startAwake(minutes);
 }
 
 void AwakeCard::refresh() {
-    const bool awake = m_model.awake();
+    const bool awake = m_model.awake().active();
     m_eye->setOpen(awake);
     m_headline->setText(awake ? m_model.awakeHeadline() : QStringLiteral("Your Mac sleeps as normal"));
-    m_switch->setChecked(awake);
-    m_durations->setSelection(awake ? m_model.awakeMinutes() : -1);
-    m_screenOn->setOn(m_model.keepDisplayOn());
-    m_atStartup->setOn(m_model.awakeOnLaunch());
+    // Asked for and not yet granted: the switch already shows what was asked, and a click
+    // on it takes the request back.
+    m_switch->setChecked(awake || m_model.awake().pending());
+    m_durations->setSelection(awake ? m_model.awake().minutes() : -1);
+    m_screenOn->setOn(m_model.settings().keepDisplayOn());
+    m_atStartup->setOn(m_model.settings().awakeOnLaunch());
 }

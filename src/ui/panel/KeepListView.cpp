@@ -3,7 +3,6 @@
 #include "AppModel.h"
 #include "KeepListDelegate.h"
 #include "KeepListModel.h"
-#include "QueuedRefresh.h"
 #include "Theme.h"
 #include "UiFont.h"
 
@@ -76,7 +75,8 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     connect(m_list, &QWidget::customContextMenuRequested, this, &KeepListView::showMenu);
 
     applyColours();
-    new QueuedRefresh(model, this, [this] { refresh(); });
+    connect(&model.desktop(), &DesktopFigures::itemsChanged, this, &KeepListView::refresh);
+    connect(&model.settings(), &Settings::keepNamesChanged, this, &KeepListView::refresh);
     refresh();
 }
 
@@ -93,7 +93,7 @@ int KeepListView::listHeight(int count, qreal maxHeight) {
 }
 
 void KeepListView::refresh() {
-    const QStringList items = m_model.desktopItems();
+    const QStringList items = m_model.desktop().items();
     const bool empty = items.isEmpty();
     m_empty->setVisible(empty);
     m_list->setVisible(!empty);
@@ -101,7 +101,7 @@ void KeepListView::refresh() {
     // height needs only the count.
     setFixedHeight(empty ? m_empty->sizeHint().height() : listHeight(int(items.size()), m_maxHeight));
     if (isVisible())
-        m_rows->update(m_model.options().source, items, m_model.keepNames());
+        m_rows->update(m_model.options().source, items, m_model.settings().keepNames());
 }
 
 QMenu* KeepListView::buildMenu(const QModelIndex& index) {

@@ -30,13 +30,13 @@ PanelHeader::PanelHeader(QWidget* parent)
 }
 
 QString PanelHeader::statusText(const AppModel& model) {
-    if (!model.awake())
+    if (!model.awake().active())
         return QStringLiteral("Idle");
-    return model.remainingText().value_or(QStringLiteral("Awake"));
+    return model.awake().remainingText().value_or(QStringLiteral("Awake"));
 }
 
 void PanelHeader::refresh(const AppModel& model) {
-    m_eye->setOpen(model.awake());
-    m_status->setOn(model.awake());
+    m_eye->setOpen(model.awake().active());
+    m_status->setOn(model.awake().active());
     m_status->setText(statusText(model));
 }

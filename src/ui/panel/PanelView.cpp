@@ -9,7 +9,6 @@
 #include "PanelBanner.h"
 #include "PanelFooter.h"
 #include "PanelHeader.h"
-#include "QueuedRefresh.h"
 #include "Scheme.h"
 #include "TidyCard.h"
 
@@ -38,7 +37,6 @@ PanelView::PanelView(AppModel& model, QWidget* parent)
     , m_tidy(new TidyCard(model, this))
     , m_banner(new PanelBanner(model, this))
     , m_footer(new PanelFooter(this))
-    , m_refresh(new QueuedRefresh(model, this, [this] { refresh(); }))
     , m_frames(new ClockSubscription(this, [this](double) { layoutParts(); })) {
     setObjectName(QStringLiteral("panel"));
     m_backdrop->lower();
@@ -52,6 +50,15 @@ PanelView::PanelView(AppModel& model, QWidget* parent)
     const qsizetype below = parts.indexOf(m_banner) - 1;
     if (below >= 0)
         m_bannerShadow = dynamic_cast<CardShadow*>(parts.at(below));
+
+    const AwakeSession& session = model.awake();
+    connect(&session, &AwakeSession::activeChanged, this,
+            [this] { m_backdrop->setAwake(m_model.awake().active()); });
+    for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::untilChanged, &AwakeSession::nowChanged})
+        connect(&session, signal, this, [this] { m_header->refresh(m_model); });
+    connect(&model, &AppModel::flashChanged, this, &PanelView::refreshBanner);
+    connect(&model.tidyState(), &TidyState::lastResultChanged, this, &PanelView::refreshBanner);
+    connect(&model, &AppModel::darkSchemeChanged, this, &PanelView::refresh);
     refresh();
 }
 
@@ -61,10 +68,12 @@ void PanelView::refresh() {
         m_dark = int(dark);
         Scheme::apply(this, dark);
     }
-    m_backdrop->setAwake(m_model.awake());
+    m_backdrop->setAwake(m_model.awake().active());
     m_header->refresh(m_model);
-    m_awake->refresh();
-    m_tidy->refresh();
+    refreshBanner();
+}
+
+void PanelView::refreshBanner() {
     const std::optional<QString> flash = m_model.flash();
     // A leaving banner keeps its last words while it slides away.
     m_banner->refresh(flash.value_or(m_banner->text()));

@@ -13,7 +13,6 @@ class ClockSubscription;
 class PanelBanner;
 class PanelFooter;
 class PanelHeader;
-class QueuedRefresh;
 class TidyCard;
 
 // The content of the panel that opens from the tray icon: header, Keep Awake card, tidy
@@ -34,7 +33,7 @@ public:
 
     explicit PanelView(AppModel& model, QWidget* parent = nullptr);
 
-    // Re-reads the model now rather than on the next turn of the event loop.
+    // Re-reads the scheme, the header and the banner; the cards follow the model themselves.
     void refresh();
 
     // Whether a spring of the panel's own (the banner) is still moving.
@@ -52,6 +51,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void refreshBanner();
     struct Placement {
         int header, awake, tidy, banner, footer, total;
         qreal bannerShown;
@@ -71,7 +71,6 @@ private:
     PanelBanner* m_banner;
     PanelFooter* m_footer;
     QPointer<CardShadow> m_bannerShadow;
-    QueuedRefresh* m_refresh;
     SpringValue m_bannerPresence{bannerSpring, 0};
     ClockSubscription* m_frames;
     bool m_bannerWanted = false;

@@ -70,7 +70,22 @@ TidyCard::TidyCard(AppModel& model, QWidget* parent)
 
     connect(m_stays, &UIFlag::onChanged, this, &TidyCard::showKeepList);
     showKeepList(m_stays->on());
+
+    const TidyState& tidying = model.tidyState();
+    for (auto signal : {&TidyState::phaseChanged, &TidyState::lastResultChanged})
+        connect(&tidying, signal, this, &TidyCard::refresh);
+    const DesktopFigures& desktop = model.desktop();
+    for (auto signal : {&DesktopFigures::countChanged, &DesktopFigures::accessChanged, &DesktopFigures::itemsChanged})
+        connect(&desktop, signal, this, &TidyCard::refresh);
+    for (auto signal : {&Settings::groupingChanged, &Settings::leaveFoldersChanged, &Settings::keepNamesChanged})
+        connect(&model.settings(), signal, this, &TidyCard::refresh);
     refresh();
+}
+
+void TidyCard::showEvent(QShowEvent* event) {
+    // "Last tidy 5 minutes ago" has aged while the panel was closed.
+    refresh();
+    CardModifier::showEvent(event);
 }
 
 QLayout* TidyCard::buildTopRow() {
@@ -100,7 +115,7 @@ QLayout* TidyCard::buildActions() {
     m_archive->setToolTip(QStringLiteral("Open the tidied files in Finder"));
 
     connect(m_tidy, &TidyButton::clicked, this, [this] {
-        if (m_model.tidyPhase() == TidyPhase::idle)
+        if (m_model.tidyState().phase() == TidyPhase::idle)
             m_model.tidy(false);
     });
     connect(m_undo, &SecondaryButton::clicked, this, [this] { m_model.undoLastTidy(); });
@@ -130,8 +145,8 @@ QLayout* TidyCard::buildOptions() {
                                     return QStringLiteral("Day");
                                 });
     connect(m_grouping, &PillPicker::picked, this,
-            [this](const QVariant& value) { m_model.setGrouping(Grouping(value.toInt())); });
-    connect(m_skipFolders, &QuietSwitch::switched, this, [this](bool on) { m_model.setLeaveFolders(on); });
+            [this](const QVariant& value) { m_model.settings().setGrouping(Grouping(value.toInt())); });
+    connect(m_skipFolders, &QuietSwitch::switched, this, [this](bool on) { m_model.settings().setLeaveFolders(on); });
     connect(m_keepToggle, &KeepToggle::clicked, m_stays, &UIFlag::toggle);
 
     // Spacing by hand: the keep list brings its own gap, which closes with it.
@@ -154,28 +169,28 @@ void TidyCard::showKeepList(bool open) {
 }
 
 QString TidyCard::subtitle(const AppModel& model) {
-    if (!model.desktopAccess())
+    if (!model.desktop().access())
         return QStringLiteral("Allow Desktop access when macOS asks");
     if (const std::optional<QString> last = model.lastTidyText())
         return *last;
-    if (model.desktopCount() == 0)
+    if (model.desktop().count() == 0)
         return QStringLiteral("Nothing to tidy");
-    return countedItems(model.desktopCount()) + QStringLiteral(" on your desktop");
+    return countedItems(model.desktop().count()) + QStringLiteral(" on your desktop");
 }
 
 void TidyCard::refresh() {
-    const TidyPhase phase = m_model.tidyPhase();
-    const int count = m_model.desktopCount();
+    const TidyPhase phase = m_model.tidyState().phase();
+    const int count = m_model.desktop().count();
     m_mark->setPhase(phase);
-    m_mark->setLocked(!m_model.desktopAccess());
+    m_mark->setLocked(!m_model.desktop().access());
     m_subtitle->setText(subtitle(m_model));
     m_badge->setCount(count);
     m_badge->setVisible(count >= 1);
-    m_privacy->setVisible(!m_model.desktopAccess());
+    m_privacy->setVisible(!m_model.desktop().access());
     m_tidy->setPhase(phase);
     m_tidy->setEnabled(!(phase == TidyPhase::idle && count == 0));
-    m_undo->setEnabled(m_model.lastResult().has_value());
-    m_grouping->setSelection(int(m_model.grouping()));
-    m_skipFolders->setOn(m_model.leaveFolders());
+    m_undo->setEnabled(m_model.tidyState().lastResult().has_value());
+    m_grouping->setSelection(int(m_model.settings().grouping()));
+    m_skipFolders->setOn(m_model.settings().leaveFolders());
     m_keepToggle->setKept(m_model.keptOnDesktop());
 }

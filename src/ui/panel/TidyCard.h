@@ -36,6 +36,9 @@ public:
     // Whether the keep list is open; lives as long as the card.
     UIFlag* stays() const { return m_stays; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLayout* buildTopRow();
     QLayout* buildActions();

@@ -55,7 +55,7 @@ void ArchiveRow::setDark(bool dark) {
 }
 
 void ArchiveRow::refresh() {
-    m_path->setText(tildePath(m_model.archivePath(), QDir::homePath()));
+    m_path->setText(tildePath(m_model.settings().archivePath(), QDir::homePath()));
 }
 
 void ArchiveRow::paintEvent(QPaintEvent*) {

@@ -30,11 +30,11 @@ GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
 
     connect(m_login, &SwitchRow::switched, this, [this](bool on) { m_model.setLaunchAtLogin(on); });
     connect(m_click, &PillMenu::picked, this,
-            [this](const QVariant& value) { m_model.setClickAction(ClickAction(value.toInt())); });
+            [this](const QVariant& value) { m_model.settings().setClickAction(ClickAction(value.toInt())); });
 }
 
 void GeneralSettings::refresh() {
     // The login item is the system's to keep: its state is read afresh every time.
     m_login->setOn(m_model.launchAtLogin());
-    m_click->setSelection(int(m_model.clickAction()));
+    m_click->setSelection(int(m_model.settings().clickAction()));
 }

@@ -35,15 +35,15 @@ KeepAwakeSettings::KeepAwakeSettings(AppModel& model, QWidget* parent)
     layout->addWidget(m_stopOnSleep);
 
     connect(m_length, &PillMenu::picked, this,
-            [this](const QVariant& value) { m_model.setDefaultMinutes(value.toInt()); });
-    connect(m_display, &SwitchRow::switched, this, [this](bool on) { m_model.setKeepDisplayOn(on); });
-    connect(m_atStartup, &SwitchRow::switched, this, [this](bool on) { m_model.setAwakeOnLaunch(on); });
-    connect(m_stopOnSleep, &SwitchRow::switched, this, [this](bool on) { m_model.setStopOnSleep(on); });
+            [this](const QVariant& value) { m_model.settings().setDefaultMinutes(value.toInt()); });
+    connect(m_display, &SwitchRow::switched, this, [this](bool on) { m_model.settings().setKeepDisplayOn(on); });
+    connect(m_atStartup, &SwitchRow::switched, this, [this](bool on) { m_model.settings().setAwakeOnLaunch(on); });
+    connect(m_stopOnSleep, &SwitchRow::switched, this, [this](bool on) { m_model.settings().setStopOnSleep(on); });
 }
 
 void KeepAwakeSettings::refresh() {
-    m_length->setSelection(m_model.defaultMinutes());
-    m_display->setOn(m_model.keepDisplayOn());
-    m_atStartup->setOn(m_model.awakeOnLaunch());
-    m_stopOnSleep->setOn(m_model.stopOnSleep());
+    m_length->setSelection(m_model.settings().defaultMinutes());
+    m_display->setOn(m_model.settings().keepDisplayOn());
+    m_atStartup->setOn(m_model.settings().awakeOnLaunch());
+    m_stopOnSleep->setOn(m_model.settings().stopOnSleep());
 }

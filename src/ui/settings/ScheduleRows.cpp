@@ -3,7 +3,6 @@
 #include "AppModel.h"
 #include "OptionRow.h"
 #include "PillMenu.h"
-#include "QueuedRefresh.h"
 #include "Schedule.h"
 #include "Scheme.h"
 #include "SettingsLabels.h"
@@ -42,13 +41,14 @@ ScheduleRows::ScheduleRows(AppModel& model, QWidget* parent)
     layout->addWidget(m_timeRow);
 
     connect(m_schedule, &PillMenu::picked, this,
-            [this](const QVariant& value) { m_model.setAutoTidy(AutoTidy(value.toInt())); });
+            [this](const QVariant& value) { m_model.settings().setAutoTidy(AutoTidy(value.toInt())); });
     connect(m_weekday, &PillMenu::picked, this,
-            [this](const QVariant& value) { m_model.setAutoWeekday(value.toInt()); });
+            [this](const QVariant& value) { m_model.settings().setAutoWeekday(value.toInt()); });
     connect(m_hour, &PillMenu::picked, this,
-            [this](const QVariant& value) { m_model.setAutoHour(value.toInt()); });
+            [this](const QVariant& value) { m_model.settings().setAutoHour(value.toInt()); });
 
-    new QueuedRefresh(model, this, [this] { refresh(); });
+    for (auto signal : {&Settings::autoTidyChanged, &Settings::autoWeekdayChanged, &Settings::autoHourChanged})
+        connect(&model.settings(), signal, this, &ScheduleRows::refresh);
     refresh();
 }
 
@@ -59,12 +59,12 @@ void ScheduleRows::setDark(bool dark) {
 }
 
 void ScheduleRows::refresh() {
-    const AutoTidy schedule = m_model.autoTidy();
+    const AutoTidy schedule = m_model.settings().autoTidy();
     m_schedule->setSelection(int(schedule));
     m_timeRow->setVisible(schedule != AutoTidy::off);
     m_timeRow->setTitle(schedule == AutoTidy::monthly ? QStringLiteral("On the 1st at")
                                                       : QStringLiteral("At"));
     m_weekday->setVisible(schedule == AutoTidy::weekly);
-    m_weekday->setSelection(m_model.autoWeekday());
-    m_hour->setSelection(m_model.autoHour());
+    m_weekday->setSelection(m_model.settings().autoWeekday());
+    m_hour->setSelection(m_model.settings().autoHour());
 }

@@ -34,7 +34,7 @@ SettingsHeader::SettingsHeader(AppModel& model, QWidget* parent)
     m_appearance->setOptions<int>({int(Appearance::system), int(Appearance::light), int(Appearance::dark)},
                                   [](const int& value) { return appearanceLabel(Appearance(value)); });
     connect(m_appearance, &PillPicker::picked, this,
-            [this](const QVariant& value) { m_model.setAppearance(Appearance(value.toInt())); });
+            [this](const QVariant& value) { m_model.settings().setAppearance(Appearance(value.toInt())); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);
@@ -46,5 +46,5 @@ SettingsHeader::SettingsHeader(AppModel& model, QWidget* parent)
 }
 
 void SettingsHeader::refresh() {
-    m_appearance->setSelection(int(m_model.appearance()));
+    m_appearance->setSelection(int(m_model.settings().appearance()));
 }

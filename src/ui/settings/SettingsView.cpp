@@ -5,7 +5,6 @@
 #include "Backdrop.h"
 #include "GeneralSettings.h"
 #include "KeepAwakeSettings.h"
-#include "QueuedRefresh.h"
 #include "Scheme.h"
 #include "SecondaryButton.h"
 #include "SettingsHeader.h"
@@ -58,11 +57,18 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
 
     m_backdrop->lower();
     setFixedWidth(viewWidth);
-    // The window is kept while closed: it catches up when it shows again.
-    new QueuedRefresh(model, this, [this] {
-        if (isVisible())
-            refresh();
-    });
+    // Each card follows the settings it shows.
+    const Settings& settings = model.settings();
+    connect(&settings, &Settings::appearanceChanged, m_header, &SettingsHeader::refresh);
+    connect(&settings, &Settings::clickActionChanged, m_general, &GeneralSettings::refresh);
+    connect(&model, &AppModel::launchAtLoginChanged, m_general, &GeneralSettings::refresh);
+    for (auto signal : {&Settings::defaultMinutesChanged, &Settings::keepDisplayOnChanged,
+                        &Settings::awakeOnLaunchChanged, &Settings::stopOnSleepChanged})
+        connect(&settings, signal, m_keepAwake, &KeepAwakeSettings::refresh);
+    for (auto signal : {&Settings::archivePathChanged, &Settings::groupingChanged, &Settings::sortByKindChanged,
+                        &Settings::leaveFoldersChanged, &Settings::minAgeDaysChanged, &Settings::autoTidyChanged})
+        connect(&settings, signal, m_tidy, &TidySettings::refresh);
+    connect(&model, &AppModel::darkSchemeChanged, this, [this] { Scheme::apply(this, m_model.darkScheme()); });
     refresh();
 }
 

@@ -83,11 +83,11 @@ TidySettings::TidySettings(AppModel& model, QWidget* parent)
     layout->addWidget(m_asleep);
 
     connect(m_grouping, &PillPicker::picked, this,
-            [this](const QVariant& value) { m_model.setGrouping(Grouping(value.toInt())); });
-    connect(m_byKind, &SwitchRow::switched, this, [this](bool on) { m_model.setSortByKind(on); });
-    connect(m_skipFolders, &SwitchRow::switched, this, [this](bool on) { m_model.setLeaveFolders(on); });
+            [this](const QVariant& value) { m_model.settings().setGrouping(Grouping(value.toInt())); });
+    connect(m_byKind, &SwitchRow::switched, this, [this](bool on) { m_model.settings().setSortByKind(on); });
+    connect(m_skipFolders, &SwitchRow::switched, this, [this](bool on) { m_model.settings().setLeaveFolders(on); });
     connect(m_age, &PillMenu::picked, this,
-            [this](const QVariant& value) { m_model.setMinAgeDays(value.toInt()); });
+            [this](const QVariant& value) { m_model.settings().setMinAgeDays(value.toInt()); });
 }
 
 QString TidySettings::previewText(const QString& folder) {
@@ -96,14 +96,10 @@ QString TidySettings::previewText(const QString& folder) {
 
 void TidySettings::refresh() {
     m_archive->refresh();
-    m_grouping->setSelection(int(m_model.grouping()));
+    m_grouping->setSelection(int(m_model.settings().grouping()));
     m_preview->setText(previewText(m_model.previewFolder()));
-    m_byKind->setOn(m_model.sortByKind());
-    m_skipFolders->setOn(m_model.leaveFolders());
-    m_age->setSelection(m_model.minAgeDays());
-    // The list and the schedule rows follow the model by themselves; this view refreshes
-    // them too so that a burst of changes settles in one pass.
-    m_keepList->refresh();
-    m_schedule->refresh();
-    m_asleep->setVisible(m_model.autoTidy() != AutoTidy::off);
+    m_byKind->setOn(m_model.settings().sortByKind());
+    m_skipFolders->setOn(m_model.settings().leaveFolders());
+    m_age->setSelection(m_model.settings().minAgeDays());
+    m_asleep->setVisible(m_model.settings().autoTidy() != AutoTidy::off);
 }

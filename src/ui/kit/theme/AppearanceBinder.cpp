@@ -10,8 +10,9 @@ AppearanceBinder::AppearanceBinder(AppModel& model, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_dark(model.darkScheme())
-    , m_appearance(model.appearance()) {
-    connect(&model, &AppModel::changed, this, &AppearanceBinder::onChanged);
+    , m_appearance(model.settings().appearance()) {
+    connect(&model, &AppModel::darkSchemeChanged, this, &AppearanceBinder::onChanged);
+    connect(&model.settings(), &Settings::appearanceChanged, this, &AppearanceBinder::onChanged);
     syncPalette();
 }
 
@@ -28,7 +29,7 @@ void AppearanceBinder::follow(std::function<void(bool)> follower) {
 }
 
 void AppearanceBinder::onChanged() {
-    const Appearance appearance = m_model.appearance();
+    const Appearance appearance = m_model.settings().appearance();
     if (appearance != m_appearance) {
         m_appearance = appearance;
         // Following the desktop, the model may read the desktop's palette right after this

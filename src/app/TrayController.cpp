@@ -1,0 +1,182 @@
+#include "TrayController.h"
+#include "AppModel.h"
+#include "MenuState.h"
+#include "Popover.h"
+#include "ShellLog.h"
+#include "StatusItem.h"
+#include "StatusMenu.h"
+#include "StatusText.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QWindow>
+
+namespace {
+
+// How long a menu waits at most for the focus of a closed window to leave; X11 takes
+// about 0.4 s to say it has.
+constexpr int menuWaitLimitMs = 700;
+
+// Whether the window that had the keyboard has gone and the window system has not yet
+// said so. On X11 that word comes a moment later (Qt waits for a focus-in elsewhere
+// first), and the application's deactivation then closes every popup open by then,
+// a menu that has just appeared among them.
+bool focusLeaving() {
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return !focus || !focus->isVisible();
+}
+
+} // namespace
+
+TrayController::TrayController(Popover& popover, QObject* parent)
+    : QObject(parent)
+    , m_popover(popover) {
+    m_menuWait.setSingleShot(true);
+    m_menuWait.setInterval(menuWaitLimitMs);
+    connect(&m_menuWait, &QTimer::timeout, this, &TrayController::popUpMenu);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] {
+        // After the deactivation has closed what it closes.
+        if (m_menuWait.isActive()) {
+            m_menuWait.stop();
+            QTimer::singleShot(0, this, &TrayController::popUpMenu);
+        }
+    });
+    connect(&m_popover, &Popover::closed, this, [this] {
+        if (m_menuWait.isActive())
+            QTimer::singleShot(0, this, &TrayController::showMenuWhenSettled);
+    });
+}
+
+TrayController::~TrayController() {
+    delete m_menu;
+}
+
+void TrayController::show() {
+    if (m_statusItem)
+        return;
+    m_statusItem = new StatusItem(this);
+    connect(m_statusItem, &StatusItem::clicked, this, &TrayController::clicked);
+    m_statusItem->show();
+}
+
+void TrayController::attach(AppModel& model) {
+    m_model = &model;
+    // The icon shows the session and the scheme; its tooltip counts down.
+    const AwakeSession& session = model.awake();
+    for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::untilChanged, &AwakeSession::nowChanged})
+        connect(&session, signal, this, &TrayController::updateIcon);
+    connect(&model, &AppModel::darkSchemeChanged, this, &TrayController::updateIcon);
+    updateIcon();
+}
+
+void TrayController::clicked(const std::optional<TrayClick>& click) {
+    m_clickedSinceLaunch = true;
+    if (!m_model)
+        return;
+    const ClickRoute route = ClickRouting::route(click, m_model->settings().clickAction());
+    qCDebug(shellLog) << "click" << (click ? (click->rightButton ? "right" : "left") : "none")
+                      << (click ? int(click->modifiers) : 0) << "route" << int(route);
+    switch (route) {
+    case ClickRoute::menu:
+        showMenu();
+        break;
+    case ClickRoute::panel:
+        // The click that closed the panel by landing outside it is not also one that
+        // opens it again.
+        if (!m_popover.justClosed())
+            Q_EMIT panelToggleRequested();
+        break;
+    case ClickRoute::toggleAwake:
+        m_model->toggleAwake();
+        break;
+    }
+}
+
+void TrayController::showMenu() {
+    m_popover.dismiss();
+    if (m_menu)
+        m_menu->close(); // and deleted
+    m_menu = nullptr;
+    if (!m_statusItem)
+        return;
+    showMenuWhenSettled();
+}
+
+void TrayController::showMenuWhenSettled() {
+    // The panel is fading out, or has just closed and still holds the focus: a menu shown
+    // now would be closed with it. It comes when the panel has gone and the focus left.
+    if (m_popover.isVisible() || focusLeaving()) {
+        if (!m_menuWait.isActive())
+            qCDebug(shellLog) << "focus leaving: the menu waits";
+        m_menuWait.start();
+        return;
+    }
+    popUpMenu();
+}
+
+void TrayController::popUpMenu() {
+    m_menuWait.stop();
+    if (!m_statusItem || !m_model)
+        return;
+    if (m_menu)
+        m_menu->close(); // and deleted
+    m_menu = nullptr;
+    QMenu* menu = StatusMenu::build(MenuState::of(*m_model));
+    connect(menu, &QMenu::triggered, this, &TrayController::act);
+    m_menu = menu;
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    qCDebug(shellLog).noquote() << "menu" << titles.join(QLatin1Char('|'));
+    m_statusItem->popUp(menu);
+}
+
+void TrayController::act(const QAction* action) {
+    const std::optional<MenuEntry> entry = action ? StatusMenu::entry(*action) : std::nullopt;
+    if (!entry || !m_model)
+        return;
+    switch (*entry) {
+    case MenuEntry::toggleAwake:
+        m_model->toggleAwake();
+        break;
+    case MenuEntry::awakeFor:
+        m_model->startAwake(StatusMenu::minutes(*action));
+        break;
+    case MenuEntry::tidy:
+        m_model->tidy(false);
+        break;
+    case MenuEntry::undo:
+        m_model->undoLastTidy();
+        break;
+    case MenuEntry::archive:
+        m_model->openArchive();
+        break;
+    case MenuEntry::panel:
+        Q_EMIT panelToggleRequested();
+        break;
+    case MenuEntry::settings:
+        Q_EMIT settingsRequested();
+        break;
+    case MenuEntry::login:
+        // Asked again: the entry may have been changed elsewhere since the menu opened.
+        m_model->setLaunchAtLogin(!m_model->launchAtLogin());
+        break;
+    case MenuEntry::about:
+        Q_EMIT aboutRequested();
+        break;
+    case MenuEntry::quit:
+        QCoreApplication::quit();
+        break;
+    }
+}
+
+void TrayController::updateIcon() {
+    if (!m_statusItem || !m_model)
+        return;
+    const bool awake = m_model->awake().active();
+    m_statusItem->update(awake, m_model->darkScheme(), StatusText::tooltip(awake, m_model->awake().remainingText()));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ClickRouting.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+class AppModel;
+class Popover;
+class QAction;
+class QMenu;
+class StatusItem;
+
+// The tray icon, its menu and its clicks. Shows the eye as soon as it is made, follows the
+// model's session and scheme with the icon once attached, routes each click (panel, menu
+// or Keep Awake, as the settings say), and builds a fresh menu every time one opens. What
+// belongs to the rest of the shell (the panel, the settings, the about box) it asks for
+// with signals.
+class TrayController : public QObject {
+    Q_OBJECT
+
+public:
+    // `popover` is the panel's; the menu gives way to it.
+    explicit TrayController(Popover& popover, QObject* parent = nullptr);
+    ~TrayController() override;
+
+    // Puts the icon in the tray.
+    void show();
+    // Follows `model` from now on; it must outlive this.
+    void attach(AppModel& model);
+
+    void clicked(const std::optional<TrayClick>& click);
+    // Closes the panel and opens the menu, once the panel's focus has gone.
+    void showMenu();
+    void updateIcon();
+
+    StatusItem* statusItem() const { return m_statusItem; }
+    QMenu* openMenu() const { return m_menu; }
+    // Whether the icon has been clicked since the launch.
+    bool clickedSinceLaunch() const { return m_clickedSinceLaunch; }
+
+Q_SIGNALS:
+    void panelToggleRequested();
+    void settingsRequested();
+    void aboutRequested();
+
+private:
+    void showMenuWhenSettled();
+    void popUpMenu();
+    void act(const QAction* action);
+
+    Popover& m_popover;
+    AppModel* m_model = nullptr;
+    StatusItem* m_statusItem = nullptr;
+    QPointer<QMenu> m_menu;
+    // Holds a menu back until the focus of a window of ours that just closed has gone.
+    QTimer m_menuWait;
+    bool m_clickedSinceLaunch = false;
+};
