@@ -5,16 +5,24 @@
 #include <memory>
 #include <optional>
 
+class PendingInhibition;
+class QObject;
+
 // One held inhibition of idle sleep, on every level that accepted it: logind's block lock
-// on the system bus, and the first desktop-level inhibit service that answers. Releasing
-// it (or destroying it) closes the lock's descriptor and returns every cookie.
+// on the system bus, and the first desktop-level inhibit service that accepts (GNOME's
+// session manager, else the power manager with the screen saver for the display, else
+// the desktop portal). Releasing it (or destroying it) closes the lock's descriptor and
+// returns every cookie.
 //
 // Codes for a refusal (negative errno values, for the log): the first that says more than
 // "nothing there", taking logind first, then the desktop services in the order asked:
 //   -ENOENT     no such service (not on the bus, no bus, unknown object or method)
-//   -EACCES     the service refused (access denied, not authorised, not allowed)
-//   -ETIMEDOUT  the service did not answer in time
-//   -EIO        any other failure, or a reply that makes no sense
+//   -EACCES     the service refused (access denied, not authorised, not allowed; the
+//               portal's request answered 1, the user's refusal)
+//   -ETIMEDOUT  the service did not answer in time (the portal: its request did not
+//               answer in time either)
+//   -EIO        any other failure, or a reply that makes no sense (the portal's request
+//               answered anything but 0 or 1)
 class PowerInhibition {
 public:
     struct Request {
@@ -23,8 +31,15 @@ public:
         QString why;          // shown by the system's list of inhibitors
     };
 
-    // Null when no level accepted; `errorCode` then receives a negative code for the log.
-    // Blocks for at most a few short D-Bus time-outs.
+    // Asks every level without waiting; the answer comes with the request's finished()
+    // (see PendingInhibition). The request belongs to `parent`, or to the caller when
+    // there is none; destroying it before it finished cancels it.
+    static PendingInhibition* request(const Request& request, QObject* parent = nullptr);
+
+    // The same, waited for in a local event loop (user input held back): only for the
+    // self-test, which has no event loop of its own to keep alive. Anything that runs on
+    // the GUI thread uses request(). Null when no level accepted; `errorCode` then
+    // receives the code. Needs a QCoreApplication.
     static std::unique_ptr<PowerInhibition> acquire(const Request& request, int* errorCode = nullptr);
 
     ~PowerInhibition();
@@ -35,14 +50,11 @@ public:
     void release();
 
 private:
+    friend class InhibitionAttempt;
     enum class Desktop { None, GnomeSession, PowerManagement, Portal };
 
     PowerInhibition() = default;
     bool held() const { return m_lockFd >= 0 || m_desktop != Desktop::None; }
-    int inhibitDesktop(const Request& request);
-    int inhibitGnomeSession(const Request& request);
-    int inhibitPowerManagement(const Request& request);
-    int inhibitPortal(const Request& request);
 
     int m_lockFd = -1; // our own copy of logind's lock; the lock lives while it is open
     Desktop m_desktop = Desktop::None;

@@ -1,10 +1,15 @@
 #include "Inhibitors.h"
 #include "MockService.h"
+#include "PendingInhibition.h"
 #include "PowerInhibition.h"
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <vector>
@@ -16,8 +21,7 @@ namespace {
 const QString who = QStringLiteral("Sorvanel");
 const QString why = QStringLiteral("keep awake test");
 const QString accessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
-// The request object the portal mock hands out first.
-const QString portalRequest = QStringLiteral("/org/freedesktop/portal/desktop/request/mock/t1");
+const QString portalMock = QStringLiteral("portal_inhibit");
 
 PowerInhibition::Request request(bool display) {
     return {display, who, why};
@@ -29,9 +33,16 @@ QString lock(const QString& what) {
 
 using Mocks = std::vector<std::unique_ptr<MockService>>;
 
+// The portal's request objects live under the caller's unique name, which its mock
+// cannot see for itself.
+QString portalSender() {
+    return QDBusConnection::sessionBus().baseService();
+}
+
 // "name" serves scripts/mocks/name.py, "name=Error.Name" one that refuses with that
-// error, "silent:bus.name" a name owner that never answers.
-Mocks startMocks(const QStringList& services) {
+// error, "silent:bus.name" a name owner that never answers. The portal's mock also
+// gets `portal` as parameters.
+Mocks startMocks(const QStringList& services, const QVariantMap& portal = {}) {
     Mocks mocks;
     for (const QString& service : services) {
         if (service.startsWith(QLatin1String("silent:"))) {
@@ -42,7 +53,12 @@ Mocks startMocks(const QStringList& services) {
         QVariantMap parameters;
         if (!refuse.isEmpty())
             parameters.insert(QStringLiteral("refuse"), refuse);
-        mocks.push_back(std::make_unique<MockService>(service.section(QLatin1Char('='), 0, 0), parameters));
+        const QString name = service.section(QLatin1Char('='), 0, 0);
+        if (name == portalMock) {
+            parameters.insert(portal);
+            parameters.insert(QStringLiteral("sender"), portalSender());
+        }
+        mocks.push_back(std::make_unique<MockService>(name, parameters));
     }
     return mocks;
 }
@@ -60,16 +76,29 @@ QString render(const QVariant& value) {
     return value.toString();
 }
 
+// Where the portal put the request an Inhibit call asked for: named by its handle_token.
+QString portalRequest(const MockService::Call& inhibit) {
+    const QVariantMap options = qdbus_cast<QVariantMap>(inhibit.args.value(2).value<QDBusArgument>());
+    QString sender = portalSender().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+        .arg(sender, options.value(QStringLiteral("handle_token")).toString());
+}
+
 // The mock's calls as "Method(arg, ...)" separated by spaces; a silent owner logs nothing.
+// The portal's handle tokens count up through the run: they read 'inhibit#'.
 QString callLog(const MockService& mock, const QString& service) {
     if (service.startsWith(QLatin1String("silent:")))
         return {};
     QList<MockService::Call> calls = mock.calls();
-    // The portal's inhibition lives in the request object it handed out.
+    // The portal's inhibition lives in the request objects it handed out.
     if (mock.busName() == QLatin1String("org.freedesktop.portal.Desktop")) {
-        for (MockService::Call call : mock.calls(portalRequest)) {
-            call.method.prepend(QLatin1String("request."));
-            calls.append(call);
+        const QList<MockService::Call> inhibits = calls;
+        for (const MockService::Call& inhibit : inhibits) {
+            for (MockService::Call call : mock.calls(portalRequest(inhibit))) {
+                call.method.prepend(QLatin1String("request."));
+                calls.append(call);
+            }
         }
     }
     QStringList rendered;
@@ -79,8 +108,33 @@ QString callLog(const MockService& mock, const QString& service) {
             args.append(render(arg));
         rendered.append(call.method + QLatin1Char('(') + args.join(QLatin1String(", ")) + QLatin1Char(')'));
     }
-    return rendered.join(QLatin1Char(' '));
+    static const QRegularExpression token(QStringLiteral("handle_token: 'inhibit[0-9]+'"));
+    return rendered.join(QLatin1Char(' ')).replace(token, QStringLiteral("handle_token: 'inhibit#'"));
 }
+
+QStringList callLogs(const Mocks& mocks, const QStringList& services) {
+    QStringList logs;
+    for (size_t i = 0; i < mocks.size(); ++i)
+        logs.append(callLog(*mocks[i], services[int(i)]));
+    return logs;
+}
+
+// Waits in the event loop for the request's one answer.
+bool answered(PendingInhibition& pending) {
+    QSignalSpy finished(&pending, &PendingInhibition::finished);
+    return pending.isFinished() || finished.wait(15000);
+}
+
+// GNOME's session manager grants these first.
+const QString gnome4 = QStringLiteral("Inhibit('Sorvanel', 0, 'keep awake test', 4)");
+const QString gnomeBack = QStringLiteral(" Uninhibit(1001)");
+const QString power = QStringLiteral("Inhibit('Sorvanel', 'keep awake test')");
+const QString powerBack = QStringLiteral(" UnInhibit(2001)");
+const QString portal4 =
+    QStringLiteral("Inhibit('', 4, {handle_token: 'inhibit#', reason: 'keep awake test'})");
+const QString portal12 =
+    QStringLiteral("Inhibit('', 12, {handle_token: 'inhibit#', reason: 'keep awake test'})");
+const QString portalBack = QStringLiteral(" request.Close()");
 
 } // namespace
 
@@ -143,20 +197,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("held");
         QTest::addColumn<QStringList>("released");
 
-        const QString gnome4 = QStringLiteral("Inhibit('Sorvanel', 0, 'keep awake test', 4)");
         const QString gnome12 = QStringLiteral("Inhibit('Sorvanel', 0, 'keep awake test', 12)");
-        const QString gnomeBack = QStringLiteral(" Uninhibit(1001)");
-        const QString power = QStringLiteral("Inhibit('Sorvanel', 'keep awake test')");
-        const QString powerBack = QStringLiteral(" UnInhibit(2001)");
         const QString screen = power;
         const QString screenBack = QStringLiteral(" UnInhibit(3001)");
-        const QString portal4 = QStringLiteral("Inhibit('', 4, {reason: 'keep awake test'})");
-        const QString portal12 = QStringLiteral("Inhibit('', 12, {reason: 'keep awake test'})");
-        const QString portalBack = QStringLiteral(" request.Close()");
         const QString gnomeMock = QStringLiteral("gnome_session");
         const QString powerMock = QStringLiteral("power_management");
         const QString screenMock = QStringLiteral("screensaver");
-        const QString portalMock = QStringLiteral("portal_inhibit");
 
         QTest::newRow("GNOME, system")
             << QStringList{gnomeMock} << false << QStringList{gnome4} << QStringList{gnome4 + gnomeBack};
@@ -199,12 +245,7 @@ private Q_SLOTS:
         const Mocks services = startMocks(mocks);
         for (const auto& service : services)
             QVERIFY2(service->isReady(), qPrintable(service->busName() + QStringLiteral(" did not start")));
-        auto logs = [&] {
-            QStringList logs;
-            for (size_t i = 0; i < services.size(); ++i)
-                logs.append(callLog(*services[i], mocks[int(i)]));
-            return logs;
-        };
+        auto logs = [&] { return callLogs(services, mocks); };
 
         auto inhibition = PowerInhibition::acquire(request(display));
         QVERIFY(inhibition);
@@ -250,6 +291,223 @@ private Q_SLOTS:
         const auto inhibition = PowerInhibition::acquire(request(true), &error);
         QVERIFY(!inhibition);
         QCOMPARE(error, code);
+    }
+
+    // The request answers once, through the event loop, with what every level made of it.
+    // logind "serves" is the test environment's mock; "absent" and "refuses" need a run
+    // without it (a refusing logind is started here).
+    void answersOnce_data() {
+        QTest::addColumn<QString>("logind");
+        QTest::addColumn<QStringList>("mocks");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QStringList>("locks");
+        const QString serves = QStringLiteral("serves");
+        const QString absent = QStringLiteral("absent");
+        const QString refuses = QStringLiteral("refuses");
+        const QStringList gnome{QStringLiteral("gnome_session")};
+        const QStringList sleep{lock(QStringLiteral("sleep"))};
+
+        QTest::newRow("logind") << serves << QStringList{} << false << 0 << QStringList{} << sleep;
+        QTest::newRow("logind, display") << serves << QStringList{} << true << 0 << QStringList{}
+                                         << QStringList{lock(QStringLiteral("sleep:idle"))};
+        QTest::newRow("logind and GNOME") << serves << gnome << false << 0 << QStringList{gnome4} << sleep;
+        QTest::newRow("no logind: GNOME")
+            << absent << gnome << false << 0 << QStringList{gnome4} << QStringList{};
+        QTest::newRow("refused by logind: GNOME")
+            << refuses << gnome << false << 0 << QStringList{gnome4} << QStringList{};
+        QTest::newRow("no logind, nothing else")
+            << absent << QStringList{} << false << -ENOENT << QStringList{} << QStringList{};
+        QTest::newRow("refused by logind, nothing else")
+            << refuses << QStringList{} << false << -EACCES << QStringList{} << QStringList{};
+    }
+
+    void answersOnce() {
+        QFETCH(QString, logind);
+        QFETCH(QStringList, mocks);
+        QFETCH(bool, display);
+        QFETCH(int, code);
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, locks);
+        if ((logind == QLatin1String("serves")) != Inhibitors::logindPresent())
+            QSKIP(Inhibitors::logindPresent() ? "needs a system bus without logind"
+                                              : "needs logind on the system bus");
+
+        std::unique_ptr<MockService> refusing;
+        if (logind == QLatin1String("refuses")) {
+            const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
+            refusing = MockService::bare(MockService::Bus::System, QStringLiteral("org.freedesktop.login1"),
+                                         QStringLiteral("/org/freedesktop/login1"), manager);
+            QVERIFY2(refusing->isReady(), "the refusing logind did not start");
+            QVERIFY(refusing->addMethod(
+                manager, QStringLiteral("Inhibit"), QStringLiteral("ssss"), QStringLiteral("h"),
+                QStringLiteral("raise dbus.exceptions.DBusException('no', name='%1')").arg(accessDenied)));
+        }
+        const Mocks services = startMocks(mocks);
+        for (const auto& service : services)
+            QVERIFY2(service->isReady(), qPrintable(service->busName() + QStringLiteral(" did not start")));
+
+        std::unique_ptr<PendingInhibition> pending(PowerInhibition::request(request(display)));
+        QSignalSpy finished(pending.get(), &PendingInhibition::finished);
+        QVERIFY2(!pending->isFinished(), "answered before the event loop ran");
+        QVERIFY(answered(*pending));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(pending->errorCode(), code);
+        std::unique_ptr<PowerInhibition> inhibition = pending->take();
+        QCOMPARE(bool(inhibition), code == 0);
+        QVERIFY2(!pending->take(), "handed out twice");
+        QCOMPARE(callLogs(services, mocks), held);
+        if (logind == QLatin1String("serves"))
+            QCOMPARE(Inhibitors::list(), locks);
+
+        inhibition.reset();
+        if (logind == QLatin1String("serves"))
+            QTRY_VERIFY2(Inhibitors::list().isEmpty(), "the lock outlived its holder");
+    }
+
+    // While a desktop service takes its time, the thread that asked goes on: a heartbeat
+    // on its event loop keeps ticking. A thread blocked until the answer would see at most
+    // the one tick that fell due meanwhile.
+    void requestLeavesTheThreadRunning_data() {
+        QTest::addColumn<QStringList>("mocks");
+        QTest::addColumn<int>("response");
+        QTest::addColumn<QStringList>("held");
+
+        QTest::newRow("GNOME silent: power management")
+            << QStringList{QStringLiteral("silent:org.gnome.SessionManager"),
+                           QStringLiteral("power_management")}
+            << 0 << QStringList{{}, power};
+        QTest::newRow("power management silent: portal")
+            << QStringList{QStringLiteral("silent:org.freedesktop.PowerManagement"), portalMock} << 0
+            << QStringList{{}, portal4};
+        // Closed as it times out, in case it grants later.
+        QTest::newRow("portal without an answer")
+            << QStringList{portalMock} << -1 << QStringList{portal4 + portalBack};
+    }
+
+    void requestLeavesTheThreadRunning() {
+        QFETCH(QStringList, mocks);
+        QFETCH(int, response);
+        QFETCH(QStringList, held);
+
+        const Mocks services = startMocks(mocks, {{QStringLiteral("response"), response}});
+        for (const auto& service : services)
+            QVERIFY2(service->isReady(), qPrintable(service->busName() + QStringLiteral(" did not start")));
+
+        std::unique_ptr<PendingInhibition> pending(PowerInhibition::request(request(false)));
+        int ticks = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(10);
+        connect(&heartbeat, &QTimer::timeout, this, [&] { ticks += pending->isFinished() ? 0 : 1; });
+        heartbeat.start();
+        QVERIFY(answered(*pending));
+        QVERIFY2(ticks >= 2,
+                 qPrintable(QStringLiteral("%1 heartbeats while the request was pending").arg(ticks)));
+        QCOMPARE(callLogs(services, mocks), held);
+    }
+
+    // Cancelled before the answers are in, the request lets go of what was granted and
+    // of what the replies still on their way grant; nothing is delivered afterwards.
+    // `stage`: cancelled at once, before any reply; once logind's lock is listed (GNOME
+    // silent meanwhile); or once the portal was asked (its Response never comes).
+    void cancel_data() {
+        QTest::addColumn<QStringList>("mocks");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<bool>("destroy");
+        QTest::addColumn<QStringList>("released");
+        const QString atOnce = QStringLiteral("at once");
+        const QStringList gnome{QStringLiteral("gnome_session")};
+
+        QTest::newRow("destroyed before any reply")
+            << gnome << atOnce << true << QStringList{gnome4 + gnomeBack};
+        QTest::newRow("cancelled before any reply")
+            << gnome << atOnce << false << QStringList{gnome4 + gnomeBack};
+        QTest::newRow("destroyed holding logind's lock")
+            << QStringList{QStringLiteral("silent:org.gnome.SessionManager")}
+            << QStringLiteral("logind granted") << true << QStringList{QString()};
+        QTest::newRow("cancelled waiting for the portal")
+            << QStringList{portalMock} << QStringLiteral("portal asked") << false
+            << QStringList{portal4 + portalBack};
+    }
+
+    void cancel() {
+        QFETCH(QStringList, mocks);
+        QFETCH(QString, stage);
+        QFETCH(bool, destroy);
+        QFETCH(QStringList, released);
+        const bool logind = Inhibitors::logindPresent();
+        if (stage == QLatin1String("logind granted") && !logind)
+            QSKIP("needs logind on the system bus");
+
+        const Mocks services = startMocks(mocks, {{QStringLiteral("response"), -1}});
+        for (const auto& service : services)
+            QVERIFY2(service->isReady(), qPrintable(service->busName() + QStringLiteral(" did not start")));
+        const int asked = logind ? Inhibitors::asked() : 0;
+
+        std::unique_ptr<PendingInhibition> pending(PowerInhibition::request(request(false)));
+        QSignalSpy finished(pending.get(), &PendingInhibition::finished);
+        if (stage == QLatin1String("logind granted"))
+            QTRY_COMPARE(Inhibitors::list(), QStringList{lock(QStringLiteral("sleep"))});
+        if (stage == QLatin1String("portal asked"))
+            QTRY_VERIFY(!services.back()->calls().isEmpty());
+        QVERIFY(!pending->isFinished());
+        if (destroy)
+            pending.reset();
+        else
+            pending->cancel();
+
+        QTRY_COMPARE(callLogs(services, mocks), released);
+        if (logind) {
+            QTRY_VERIFY2(Inhibitors::asked() > asked, "logind was never asked");
+            QTRY_VERIFY2(Inhibitors::list().isEmpty(), "a lock outlived the cancelled request");
+        }
+        QCOMPARE(finished.count(), 0);
+        if (pending)
+            QVERIFY(!pending->take());
+    }
+
+    // The portal grants in its request's Response, 0; anything else, or nothing in time,
+    // is a refusal like any other service's. With logind there, logind holds anyway and
+    // only the portal's side shows.
+    void portalResponse_data() {
+        QTest::addColumn<QVariantMap>("portal");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("answered");
+        QTest::addColumn<QString>("released");
+        const QString response = QStringLiteral("response");
+
+        QTest::newRow("granted") << QVariantMap{} << 0 << portal4 << portal4 + portalBack;
+        QTest::newRow("granted before the reply")
+            << QVariantMap{{QStringLiteral("response_first"), true}} << 0 << portal4 << portal4 + portalBack;
+        QTest::newRow("refused by the user")
+            << QVariantMap{{response, 1}} << -EACCES << portal4 + portalBack << portal4 + portalBack;
+        QTest::newRow("failed") << QVariantMap{{response, 2}} << -EIO << portal4 + portalBack
+                                << portal4 + portalBack;
+        QTest::newRow("no answer") << QVariantMap{{response, -1}} << -ETIMEDOUT << portal4 + portalBack
+                                   << portal4 + portalBack;
+    }
+
+    void portalResponse() {
+        QFETCH(QVariantMap, portal);
+        QFETCH(int, code);
+        QFETCH(QString, answered);
+        QFETCH(QString, released);
+
+        const Mocks services = startMocks({portalMock}, portal);
+        QVERIFY2(services.front()->isReady(), "the portal did not start");
+        std::unique_ptr<PendingInhibition> pending(PowerInhibition::request(request(false)));
+        QVERIFY(::answered(*pending));
+        std::unique_ptr<PowerInhibition> inhibition = pending->take();
+        if (Inhibitors::logindPresent()) {
+            QVERIFY(inhibition);
+        } else {
+            QCOMPARE(bool(inhibition), code == 0);
+            QCOMPARE(pending->errorCode(), code);
+        }
+        QCOMPARE(callLog(*services.front(), portalMock), answered);
+        inhibition.reset();
+        QCOMPARE(callLog(*services.front(), portalMock), released);
     }
 };
 

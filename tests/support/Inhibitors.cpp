@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 
 namespace Inhibitors {
 
@@ -32,6 +33,35 @@ QStringList list() {
     }
     locks.endArray();
     return entries;
+}
+
+int asked() {
+    // The mock's own log of the calls it answered.
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetMethodCalls"));
+    request << QStringLiteral("Inhibit");
+    const QDBusMessage reply = QDBusConnection::systemBus().call(request);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return -1;
+    const QDBusArgument calls = reply.arguments().constFirst().value<QDBusArgument>();
+    int count = 0;
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        quint64 time = 0;
+        calls.beginStructure();
+        calls >> time;
+        calls.beginArray();
+        while (!calls.atEnd()) {
+            QDBusVariant arg;
+            calls >> arg;
+        }
+        calls.endArray();
+        calls.endStructure();
+        ++count;
+    }
+    calls.endArray();
+    return count;
 }
 
 QString entry(const QString& what, const QString& who, const QString& why, const QString& mode) {

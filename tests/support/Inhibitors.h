@@ -11,6 +11,9 @@ bool logindPresent();
 // Every lock logind lists, each as entry(what, who, why, mode), in its order.
 QStringList list();
 
+// How many Inhibit calls logind has answered so far; -1 when it cannot say.
+int asked();
+
 QString entry(const QString& what, const QString& who, const QString& why, const QString& mode);
 
 } // namespace Inhibitors

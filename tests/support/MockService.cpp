@@ -18,10 +18,6 @@ namespace {
 // Debian's dbusmock belongs to Debian's Python, whatever comes first on PATH.
 const QString python = QStringLiteral("/usr/bin/python3");
 
-bool nameOnBus(const QString& name) {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
-}
-
 // A top-level `KEY = '...'` of a template.
 QString templateConstant(const QByteArray& source, const char* key) {
     const QRegularExpression re(QStringLiteral("^%1 = '([^']*)'$").arg(QLatin1String(key)),
@@ -31,7 +27,11 @@ QString templateConstant(const QByteArray& source, const char* key) {
 
 } // namespace
 
-MockService::MockService(const QString& name, const QVariantMap& parameters) {
+MockService::MockService(Bus bus)
+    : m_bus(bus == Bus::System ? QDBusConnection::systemBus() : QDBusConnection::sessionBus()) {}
+
+MockService::MockService(const QString& name, const QVariantMap& parameters)
+    : MockService() {
     const QString path = TestSupport::sourceDir() + QStringLiteral("/scripts/mocks/%1.py").arg(name);
     const QByteArray source = TestSupport::readFile(path);
     m_busName = templateConstant(source, "BUS_NAME");
@@ -55,14 +55,29 @@ std::unique_ptr<MockService> MockService::silent(const QString& busName) {
     return service;
 }
 
+std::unique_ptr<MockService> MockService::bare(Bus bus, const QString& busName, const QString& path,
+                                               const QString& interface) {
+    std::unique_ptr<MockService> service(new MockService(bus));
+    service->m_busName = busName;
+    service->m_mainPath = path;
+    service->start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                            bus == Bus::System ? QStringLiteral("--system") : QStringLiteral("--session"),
+                            busName, path, interface});
+    return service;
+}
+
+bool MockService::nameOnBus() const {
+    return m_bus.interface()->isServiceRegistered(m_busName).value();
+}
+
 void MockService::start(const QString& program, const QStringList& arguments) {
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, arguments);
     const QDeadlineTimer deadline(10000);
-    while (!nameOnBus(m_busName) && m_process.state() != QProcess::NotRunning && !deadline.hasExpired())
+    while (!nameOnBus() && m_process.state() != QProcess::NotRunning && !deadline.hasExpired())
         QTest::qWait(20);
-    m_ready = nameOnBus(m_busName);
+    m_ready = nameOnBus();
 }
 
 MockService::~MockService() {
@@ -76,7 +91,7 @@ MockService::~MockService() {
     // The bus drops the name a moment after the process is gone; the next test must
     // not find it still there.
     const QDeadlineTimer deadline(5000);
-    while (m_ready && nameOnBus(m_busName) && !deadline.hasExpired())
+    while (m_ready && nameOnBus() && !deadline.hasExpired())
         QTest::qWait(10);
 }
 
@@ -84,7 +99,7 @@ QList<MockService::Call> MockService::calls(const QString& path) const {
     QDBusMessage request = QDBusMessage::createMethodCall(m_busName, path.isEmpty() ? m_mainPath : path,
                                                           QStringLiteral("org.freedesktop.DBus.Mock"),
                                                           QStringLiteral("GetCalls"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(request);
+    const QDBusMessage reply = m_bus.call(request);
     QList<Call> calls;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return calls;
@@ -114,4 +129,12 @@ QStringList MockService::methods(const QString& path) const {
     for (const Call& call : calls(path))
         names.append(call.method);
     return names;
+}
+
+bool MockService::addMethod(const QString& interface, const QString& name, const QString& inSignature,
+                            const QString& outSignature, const QString& code) {
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        m_busName, m_mainPath, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
+    request.setArguments({interface, name, inSignature, outSignature, code});
+    return m_bus.call(request).type() == QDBusMessage::ReplyMessage;
 }

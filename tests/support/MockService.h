@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QProcess>
 #include <QString>
 #include <QVariantList>
@@ -7,10 +8,13 @@
 
 #include <memory>
 
-// A mock service on the private session bus for as long as the object lives: a
-// python3-dbusmock template from scripts/mocks, or a name owner that never answers.
+// A mock service on a private bus for as long as the object lives: a python3-dbusmock
+// template from scripts/mocks, a bare dbusmock object given methods at run time, or a
+// name owner that never answers. On the session bus unless said otherwise.
 class MockService {
 public:
+    enum class Bus { Session, System };
+
     struct Call {
         QString method;
         QVariantList args;
@@ -20,6 +24,9 @@ public:
     explicit MockService(const QString& name, const QVariantMap& parameters = {});
     // Owns `busName` and reads nothing: every call to it goes unanswered.
     static std::unique_ptr<MockService> silent(const QString& busName);
+    // A dbusmock object with no methods at `path`, serving `interface` as `busName`.
+    static std::unique_ptr<MockService> bare(Bus bus, const QString& busName, const QString& path,
+                                             const QString& interface);
     // Stops the service and waits until its name has left the bus.
     ~MockService();
     MockService(const MockService&) = delete;
@@ -34,11 +41,17 @@ public:
     QList<Call> calls(const QString& path = {}) const;
     // Only the method names of those calls.
     QStringList methods(const QString& path = {}) const;
+    // Adds a method to the main object (dbusmock's AddMethod): `code` is Python run for
+    // each call, with the arguments in `args` and the answer in `ret`. False on failure.
+    bool addMethod(const QString& interface, const QString& name, const QString& inSignature,
+                   const QString& outSignature, const QString& code);
 
 private:
-    MockService() = default;
+    explicit MockService(Bus bus = Bus::Session);
+    bool nameOnBus() const;
     void start(const QString& program, const QStringList& arguments);
 
+    QDBusConnection m_bus;
     QProcess m_process;
     QString m_busName;
     QString m_mainPath;

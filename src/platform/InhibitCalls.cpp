@@ -1,0 +1,107 @@
+#include "InhibitCalls.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+namespace InhibitCalls {
+
+const QString portalRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString portalResponse = QStringLiteral("Response");
+
+namespace {
+
+// GNOME's session manager and the portal share these flags.
+constexpr uint inhibitSuspend = 4;
+constexpr uint inhibitIdle = 8;
+
+const QString gnomeService = QStringLiteral("org.gnome.SessionManager");
+const QString gnomePath = QStringLiteral("/org/gnome/SessionManager");
+const QString powerService = QStringLiteral("org.freedesktop.PowerManagement");
+const QString powerPath = QStringLiteral("/org/freedesktop/PowerManagement/Inhibit");
+const QString powerInterface = QStringLiteral("org.freedesktop.PowerManagement.Inhibit");
+const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+uint desktopFlags(bool display) {
+    return display ? inhibitSuspend | inhibitIdle : inhibitSuspend;
+}
+
+QDBusMessage message(const QString& service, const QString& path, const QString& interface,
+                     const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+    call.setArguments(arguments);
+    return call;
+}
+
+QDBusPendingCall ask(const QDBusConnection& bus, const QDBusMessage& call) {
+    return bus.asyncCall(call, timeoutMs);
+}
+
+// Nobody waits for the reply: a cookie the service has forgotten is harmless, and each
+// service drops what we hold anyway when our connection goes.
+void tell(const QDBusMessage& call) {
+    QDBusConnection::sessionBus().send(call);
+}
+
+} // namespace
+
+QDBusPendingCall logindInhibit(bool display, const QString& who, const QString& why) {
+    const QString what = display ? QStringLiteral("sleep:idle") : QStringLiteral("sleep");
+    return ask(QDBusConnection::systemBus(),
+               message(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"),
+                       {what, who, why, QStringLiteral("block")}));
+}
+
+QDBusPendingCall gnomeInhibit(bool display, const QString& who, const QString& why) {
+    return ask(QDBusConnection::sessionBus(),
+               message(gnomeService, gnomePath, gnomeService, QStringLiteral("Inhibit"),
+                       {who, 0u, why, desktopFlags(display)}));
+}
+
+void gnomeUninhibit(quint32 cookie) {
+    tell(message(gnomeService, gnomePath, gnomeService, QStringLiteral("Uninhibit"), {cookie}));
+}
+
+QDBusPendingCall powerInhibit(const QString& who, const QString& why) {
+    return ask(QDBusConnection::sessionBus(),
+               message(powerService, powerPath, powerInterface, QStringLiteral("Inhibit"), {who, why}));
+}
+
+void powerUninhibit(quint32 cookie) {
+    tell(message(powerService, powerPath, powerInterface, QStringLiteral("UnInhibit"), {cookie}));
+}
+
+QDBusPendingCall screenSaverInhibit(const QString& who, const QString& why) {
+    return ask(QDBusConnection::sessionBus(), message(screenSaverService, screenSaverPath, screenSaverService,
+                                                      QStringLiteral("Inhibit"), {who, why}));
+}
+
+void screenSaverUninhibit(quint32 cookie) {
+    tell(message(screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("UnInhibit"),
+                 {cookie}));
+}
+
+QDBusPendingCall portalInhibit(bool display, const QString& why, const QString& token) {
+    const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("reason"), why}};
+    return ask(QDBusConnection::sessionBus(),
+               message(portalService, portalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
+                       QStringLiteral("Inhibit"), {QString(), desktopFlags(display), options}));
+}
+
+void portalClose(const QString& handle) {
+    tell(message(portalService, handle, portalRequestInterface, QStringLiteral("Close"), {}));
+}
+
+QString portalHandle(const QString& token) {
+    QString sender = QDBusConnection::sessionBus().baseService();
+    if (sender.isEmpty())
+        return {};
+    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+} // namespace InhibitCalls

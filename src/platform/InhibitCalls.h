@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDBusPendingCall>
+#include <QString>
+
+// The calls behind a power inhibition. Each is sent at once and never waited for: its reply,
+// or its time-out, arrives later through the event loop. They are plain messages rather than
+// generated proxies because building a proxy asks the bus who owns the service and waits
+// for the answer. The interfaces are described in data/dbus.
+namespace InhibitCalls {
+
+// A missing service answers at once; a silent one costs this long, never a hang.
+constexpr int timeoutMs = 1200;
+
+// logind's block lock on the system bus ("sleep", or "sleep:idle" with the display);
+// answers with the lock's descriptor.
+QDBusPendingCall logindInhibit(bool display, const QString& who, const QString& why);
+
+// The desktop services, on the session bus. The inhibits answer with a cookie
+// (the portal with its request's handle); the returns are sent and forgotten.
+QDBusPendingCall gnomeInhibit(bool display, const QString& who, const QString& why);
+void gnomeUninhibit(quint32 cookie);
+QDBusPendingCall powerInhibit(const QString& who, const QString& why);
+void powerUninhibit(quint32 cookie);
+QDBusPendingCall screenSaverInhibit(const QString& who, const QString& why);
+void screenSaverUninhibit(quint32 cookie);
+QDBusPendingCall portalInhibit(bool display, const QString& why, const QString& token);
+void portalClose(const QString& handle);
+
+// Where the portal puts the request that `token` names:
+// /org/freedesktop/portal/desktop/request/SENDER/TOKEN, SENDER being our unique name
+// without its ':' and with '_' for each '.'. Empty when the session bus is not there.
+QString portalHandle(const QString& token);
+
+// The portal request's answer, a signal Response(u response, a{sv} results).
+extern const QString portalRequestInterface;
+extern const QString portalResponse;
+
+} // namespace InhibitCalls
