@@ -1,9 +1,9 @@
 #include "KeepAwake.h"
 
+#include "PendingInhibition.h"
 #include "PowerInhibition.h"
 
 #include <QDebug>
-#include <QTimer>
 
 #include <utility>
 
@@ -34,14 +34,10 @@ KeepAwake::~KeepAwake() {
 void KeepAwake::request(bool display, std::function<void(bool)> done) {
     release();
     m_done = std::move(done);
-    auto* pending = new QObject;
+    PendingInhibition* pending = PowerInhibition::request(requestFor(display));
     m_pending.reset(pending);
-    // The answer comes on a later turn of the event loop, as it will from the bus.
-    QTimer::singleShot(0, pending, [this, display] {
-        int code = 0;
-        std::unique_ptr<PowerInhibition> granted = PowerInhibition::acquire(requestFor(display), &code);
-        settle(std::move(granted), code);
-    });
+    QObject::connect(pending, &PendingInhibition::finished, pending,
+                     [this, pending] { settle(pending->take(), pending->errorCode()); });
 }
 
 void KeepAwake::settle(std::unique_ptr<PowerInhibition> granted, int code) {

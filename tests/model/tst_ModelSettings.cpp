@@ -309,10 +309,12 @@ private Q_SLOTS:
     void keepDisplayOnDuringSessionHoldsAgain() {
         AppModel& model = f->createModel();
         model.startAwake(0);
+        QVERIFY(ModelFixture::answered(model));
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList{sessionLock("sleep:idle")}, 10000);
         QCOMPARE(model.awakeHeadline(), QStringLiteral("Mac and screen stay awake"));
 
         model.settings().setKeepDisplayOn(false);
+        QVERIFY(ModelFixture::answered(model));
         QTRY_COMPARE_WITH_TIMEOUT(sessionLocks(), QStringList{sessionLock("sleep")}, 10000);
         QVERIFY(model.awake().active());
         QCOMPARE(model.awakeHeadline(), QStringLiteral("Mac stays awake"));
