@@ -1,5 +1,6 @@
 #include "SettingsShots.h"
 
+#include "AnimationClock.h"
 #include "AppModel.h"
 #include "SettingsView.h"
 
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr qreal Ratio = 2;
+// A whole number of shimmer periods: every border at rest between two sweeps, so that the
+// same settings always make the same picture.
+constexpr double Still = 6000 * 5.5;
 
 QString scheduleName(AutoTidy schedule) {
     switch (schedule) {
@@ -31,6 +35,7 @@ QStringList renderSettingsShots(AppModel& model, const QString& folder) {
     const AutoTidy schedule = model.autoTidy();
     const Appearance appearance = model.appearance();
     QDir().mkpath(folder);
+    AnimationClock::shared().setTimeSource([] { return Still; });
 
     QStringList written;
     for (const AutoTidy choice : {AutoTidy::off, AutoTidy::daily, AutoTidy::weekly, AutoTidy::monthly}) {
@@ -57,6 +62,7 @@ QStringList renderSettingsShots(AppModel& model, const QString& folder) {
                 written.append(file);
         }
     }
+    AnimationClock::shared().setTimeSource({});
     model.setAutoTidy(schedule);
     model.setAppearance(appearance);
     return written;
