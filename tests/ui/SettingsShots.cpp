@@ -2,6 +2,7 @@
 
 #include "AnimationClock.h"
 #include "AppModel.h"
+#include "SchemePalette.h"
 #include "SettingsView.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ QStringList renderSettingsShots(AppModel& model, const QString& folder) {
             model.setAppearance(dark ? Appearance::dark : Appearance::light);
             // A view of its own for each picture: nothing caught halfway through a change.
             SettingsView view(model);
+            // The palette a bound window has.
+            view.setPalette(SchemePalette::make(model.darkScheme()));
             // Laid out and painted as on screen, without showing a window.
             view.setAttribute(Qt::WA_DontShowOnScreen);
             view.show();

@@ -10,7 +10,6 @@
 #include "PanelFooter.h"
 #include "PanelHeader.h"
 #include "QueuedRefresh.h"
-#include "Scheme.h"
 #include "TidyCard.h"
 
 #include <QEvent>
@@ -56,11 +55,6 @@ PanelView::PanelView(AppModel& model, QWidget* parent)
 }
 
 void PanelView::refresh() {
-    const bool dark = m_model.darkScheme();
-    if (m_dark != int(dark)) {
-        m_dark = int(dark);
-        Scheme::apply(this, dark);
-    }
     m_backdrop->setAwake(m_model.awake());
     m_header->refresh(m_model);
     m_awake->refresh();

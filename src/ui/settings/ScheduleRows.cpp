@@ -5,7 +5,6 @@
 #include "PillMenu.h"
 #include "QueuedRefresh.h"
 #include "Schedule.h"
-#include "Scheme.h"
 #include "SettingsLabels.h"
 
 #include <QHBoxLayout>
@@ -50,12 +49,6 @@ ScheduleRows::ScheduleRows(AppModel& model, QWidget* parent)
 
     new QueuedRefresh(model, this, [this] { refresh(); });
     refresh();
-}
-
-void ScheduleRows::setDark(bool dark) {
-    m_dark = dark;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        Scheme::apply(child, dark);
 }
 
 void ScheduleRows::refresh() {

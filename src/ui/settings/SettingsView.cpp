@@ -6,7 +6,6 @@
 #include "GeneralSettings.h"
 #include "KeepAwakeSettings.h"
 #include "QueuedRefresh.h"
-#include "Scheme.h"
 #include "SecondaryButton.h"
 #include "SettingsHeader.h"
 #include "SettingsSection.h"
@@ -71,7 +70,6 @@ void SettingsView::refresh() {
     m_general->refresh();
     m_keepAwake->refresh();
     m_tidy->refresh();
-    Scheme::apply(this, m_model.darkScheme());
     fitHeight();
 }
 
