@@ -9,6 +9,7 @@
 #include "ClockSubscription.h"
 #include "EyeMark.h"
 #include "GoldShimmer.h"
+#include "SchemePalette.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -76,17 +77,15 @@ struct Panel {
 
     Panel() {
         window.resize(340, 560);
-        window.setDark(true);
+        window.setPalette(SchemePalette::make(true));
         window.setAwake(true);
         mark = new EyeMark(&window);
         mark->setGeometry(16, 18, 24, 20);
-        mark->setDark(true);
         mark->setOpen(true);
         for (const QRect& r : {QRect(16, 52, 308, 120), QRect(16, 186, 308, 170), QRect(16, 370, 308, 170)})
             cards.append(new ShimmerCard(&window)), cards.last()->setGeometry(r);
         eye = new BlinkingEye(cards.first());
         eye->setGeometry(16, 16, 38, 32);
-        eye->setDark(true);
         eye->setOpen(true);
         // In the worst case the eye and the mark repaint on every tick as well.
         forcer = new ClockSubscription(&window, [this](double) {

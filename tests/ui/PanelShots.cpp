@@ -4,6 +4,7 @@
 #include "AnimationClock.h"
 #include "AppActions.h"
 #include "PanelView.h"
+#include "SchemePalette.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -98,6 +99,8 @@ QString render(const Shot& shot, bool dark, const QString& folder) {
     QString written;
     {
         PanelView panel(model);
+        // The palette a bound window has.
+        panel.setPalette(SchemePalette::make(model.darkScheme()));
         AppActions::previewExpandKeep = expandKeep;
         panel.setAttribute(Qt::WA_DontShowOnScreen);
         panel.show();

@@ -1,6 +1,8 @@
 #include "SettingsShots.h"
 
+#include "AnimationClock.h"
 #include "AppModel.h"
+#include "SchemePalette.h"
 #include "SettingsView.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,9 @@
 namespace {
 
 constexpr qreal Ratio = 2;
+// A whole number of shimmer periods: every border at rest between two sweeps, so that the
+// same settings always make the same picture.
+constexpr double Still = 6000 * 5.5;
 
 QString scheduleName(AutoTidy schedule) {
     switch (schedule) {
@@ -31,6 +36,7 @@ QStringList renderSettingsShots(AppModel& model, const QString& folder) {
     const AutoTidy schedule = model.settings().autoTidy();
     const Appearance appearance = model.settings().appearance();
     QDir().mkpath(folder);
+    AnimationClock::shared().setTimeSource([] { return Still; });
 
     QStringList written;
     for (const AutoTidy choice : {AutoTidy::off, AutoTidy::daily, AutoTidy::weekly, AutoTidy::monthly}) {
@@ -39,6 +45,8 @@ QStringList renderSettingsShots(AppModel& model, const QString& folder) {
             model.settings().setAppearance(dark ? Appearance::dark : Appearance::light);
             // A view of its own for each picture: nothing caught halfway through a change.
             SettingsView view(model);
+            // The palette a bound window has.
+            view.setPalette(SchemePalette::make(model.darkScheme()));
             // Laid out and painted as on screen, without showing a window.
             view.setAttribute(Qt::WA_DontShowOnScreen);
             view.show();
@@ -57,6 +65,7 @@ QStringList renderSettingsShots(AppModel& model, const QString& folder) {
                 written.append(file);
         }
     }
+    AnimationClock::shared().setTimeSource({});
     model.settings().setAutoTidy(schedule);
     model.settings().setAppearance(appearance);
     return written;

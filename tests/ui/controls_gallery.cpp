@@ -9,7 +9,7 @@
 #include "PillPicker.h"
 #include "PrimaryButton.h"
 #include "QuietSwitch.h"
-#include "Scheme.h"
+#include "SchemePalette.h"
 #include "SecondaryButton.h"
 #include "StatusPill.h"
 #include "Theme.h"
@@ -141,7 +141,7 @@ QImage rollingPill(bool dark, const QString& from, const QString& to, double pro
     AnimationClock::shared().setTimeSource([&now] { return now; });
     StatusPill pill;
     pill.setOn(true);
-    pill.setDark(dark);
+    pill.setPalette(SchemePalette::make(dark));
     pill.setText(from);
     pill.show();
     pill.setText(to);
@@ -158,7 +158,8 @@ QImage rollingPill(bool dark, const QString& from, const QString& to, double pro
 QImage controlSheet(bool dark) {
     QWidget root;
     root.setAutoFillBackground(true);
-    QPalette palette = root.palette();
+    // The scheme's palette on a sheet-coloured ground.
+    QPalette palette = SchemePalette::make(dark);
     palette.setColor(QPalette::Window, dark ? QColor(20, 20, 24) : QColor(236, 233, 226));
     root.setPalette(palette);
     root.setFixedWidth(384);
@@ -229,7 +230,6 @@ QImage controlSheet(bool dark) {
     // moved on until every press and highlight has arrived.
     double now = 1000;
     AnimationClock::shared().setTimeSource([&now] { return now; });
-    Scheme::apply(&root, dark);
     root.show();
     root.adjustSize();
     QCoreApplication::processEvents();

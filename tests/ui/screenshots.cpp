@@ -6,6 +6,7 @@
 #include "../model/ModelFixture.h"
 #include "AnimationClock.h"
 #include "PanelShots.h"
+#include "SchemePalette.h"
 #include "SettingsShots.h"
 #include "ToastView.h"
 
@@ -37,7 +38,8 @@ QString toastShot(const QString& folder, const QString& name, bool dark, bool de
     AnimationClock::shared().setTimeSource([seconds] { return seconds; });
     ToastView view(QStringLiteral("Desktop cleaned"),
                    detail ? QStringLiteral("9 items moved to 2026 December 03") : QString(),
-                   QStringLiteral("sparkles"), dark);
+                   QStringLiteral("sparkles"));
+    view.setPalette(SchemePalette::make(dark));
     view.setOpaque(opaque);
     const QSizeF size = QSizeF(view.size()) + QSizeF(40, 24);
     QImage image((size * Ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

@@ -1,8 +1,11 @@
 #include "../model/ModelFixture.h"
 #include "AppearanceBinder.h"
 #include "CardModifier.h"
+#include "CardShadow.h"
 #include "PaletteScheme.h"
 #include "SchemePalette.h"
+#include "Theme.h"
+#include "ThemedLabel.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,9 +28,30 @@ struct CardWindow {
         return image.pixelColor(card->geometry().center());
     }
 
+    CardShadow* shadow() const {
+        for (QObject* child : root.children()) {
+            if (auto* found = dynamic_cast<CardShadow*>(child))
+                return found;
+        }
+        return nullptr;
+    }
+
     QWidget root;
     CardModifier* card;
 };
+
+// The strongest alpha of what `widget` draws by itself.
+int drawnAlpha(QWidget* widget) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, {}, {}, QWidget::DrawChildren);
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, qAlpha(image.pixel(x, y)));
+    }
+    return most;
+}
 
 } // namespace
 
@@ -60,16 +84,81 @@ private Q_SLOTS:
         binder.follow([&](bool dark) { followed.append(dark); });
 
         const bool before = model.darkScheme();
-        QCOMPARE(window.card->dark(), before);
+        QCOMPARE(Theme::of(window.card).dark, before);
         const QColor was = window.centre();
         model.settings().setAppearance(Appearance(second));
         QVERIFY(model.darkScheme() != before);
         // No turn of the event loop: the very next paint is in the other scheme.
-        QCOMPARE(window.card->dark(), !before);
+        QCOMPARE(Theme::of(window.card).dark, !before);
         const QColor now = window.centre();
         QVERIFY2(before ? now.lightness() > was.lightness() + 100 : now.lightness() < was.lightness() - 100,
                  qPrintable(was.name() + QStringLiteral(" -> ") + now.name()));
         QCOMPARE(followed, (QList<bool>{before, !before}));
+    }
+
+    void aWidgetAddedLaterTakesTheWindowsScheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light window") << false;
+        QTest::newRow("dark window") << true;
+    }
+
+    // Nothing tells a widget its scheme: one added to a bound window has the window's, even
+    // while the application palette is still in the other.
+    void aWidgetAddedLaterTakesTheWindowsScheme() {
+        QFETCH(bool, dark);
+        ModelFixture fixture;
+        AppModel& model = fixture.createModel();
+        model.settings().setAppearance(dark ? Appearance::light : Appearance::dark);
+        AppearanceBinder binder(model);
+        QWidget root;
+        root.resize(200, 120);
+        binder.bind(&root);
+        // The application palette follows on the next turn of the event loop; until then a
+        // widget that belongs to no window is in the other scheme.
+        model.settings().setAppearance(dark ? Appearance::dark : Appearance::light);
+        QCOMPARE(SchemePalette::isDark(QApplication::palette()), !dark);
+        auto* card = new CardModifier(16);
+        ThemedLabel* note = ThemedLabel::hint(QStringLiteral("Added later"));
+        QCOMPARE(Theme::of(note).dark, !dark);
+
+        card->contentLayout()->addWidget(note);
+        auto* layout = new QVBoxLayout(&root);
+        layout->addWidget(card);
+        layout->activate();
+        QCOMPARE(Theme::of(card).dark, dark);
+        QCOMPARE(note->palette().color(QPalette::WindowText), Theme{dark}.faintText());
+        // The card fill right of the short note, over the window's own background.
+        const QColor fill = root.grab().toImage().pixelColor(card->geometry().bottomRight() - QPoint(20, 8));
+        QVERIFY2(dark ? fill.lightness() < 80 : fill.lightness() > 200, qPrintable(fill.name()));
+    }
+
+    void switchingRedrawsACardsKeptShadow_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light to dark") << true;
+        QTest::newRow("dark to light") << false;
+    }
+
+    // A card's shadow keeps its blurred picture between paints; a new scheme must not find
+    // the old one.
+    void switchingRedrawsACardsKeptShadow() {
+        QFETCH(bool, dark);
+        ModelFixture fixture;
+        AppModel& model = fixture.createModel();
+        model.settings().setAppearance(dark ? Appearance::light : Appearance::dark);
+        AppearanceBinder binder(model);
+        CardWindow window;
+        binder.bind(&window.root);
+        // Shown, so that the shadow follows the card's place and size.
+        window.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.root));
+        CardShadow* shadow = window.shadow();
+        QVERIFY(shadow);
+        QVERIFY(std::abs(drawnAlpha(shadow) - CardShadow::colour(!dark).alpha()) <= 2);
+
+        model.settings().setAppearance(dark ? Appearance::dark : Appearance::light);
+        const int alpha = drawnAlpha(shadow);
+        QVERIFY2(std::abs(alpha - CardShadow::colour(dark).alpha()) <= 2,
+                 qPrintable(QStringLiteral("the shadow drawn at alpha %1").arg(alpha)));
     }
 
     void paletteFollowsForTheDesktopStylesWidgets_data() {

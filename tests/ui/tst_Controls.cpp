@@ -4,6 +4,7 @@
 #include "PillPicker.h"
 #include "PrimaryButton.h"
 #include "QuietSwitch.h"
+#include "SchemePalette.h"
 #include "SecondaryButton.h"
 #include "ToggleSwitch.h"
 
@@ -84,7 +85,7 @@ void tst_Controls::disabledButtonsFade() {
         auto enabled = make();
         auto disabled = make();
         for (StyledButton* button : {enabled.get(), disabled.get()}) {
-            button->setDark(dark);
+            button->setPalette(SchemePalette::make(dark));
             button->setGlyph(Glyph::Folder);
             button->resize(button->sizeHint());
         }

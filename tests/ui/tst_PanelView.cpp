@@ -1,6 +1,7 @@
 #include "../model/ModelFixture.h"
 
 #include "AnimationClock.h"
+#include "AppearanceBinder.h"
 #include "CountBadge.h"
 #include "KeepListModel.h"
 #include "KeepListView.h"
@@ -12,6 +13,7 @@
 #include "SecondaryButton.h"
 #include "StatusPill.h"
 #include "TestSupport.h"
+#include "Theme.h"
 #include "ThemedLabel.h"
 #include "TidyButton.h"
 #include "TidyMark.h"
@@ -92,6 +94,8 @@ private Q_SLOTS:
     void cleanup() {
         panel.reset();
         f.reset();
+        // A binder puts its scheme's palette on the application too.
+        QApplication::setPalette(QPalette());
     }
 
     void keepAwakeStates_data() {
@@ -294,6 +298,8 @@ private Q_SLOTS:
         catchUp();
 
         clickPill(pill);
+        QVERIFY(ModelFixture::answered(model()));
+        catchUp();
         QCOMPARE(model().awake().active(), awake);
         QCOMPARE(model().awake().minutes(), minutes);
         QCOMPARE(part<PillPicker>("awakeDurations")->selectedIndex(), awake ? pill : -1);
@@ -324,6 +330,7 @@ private Q_SLOTS:
         auto* toggle = part<ToggleSwitch>("awakeSwitch");
 
         QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(ModelFixture::answered(model()));
         catchUp();
         QVERIFY(model().awake().active());
         QCOMPARE(model().awake().minutes(), defaultMinutes);
@@ -374,14 +381,18 @@ private Q_SLOTS:
         QCOMPARE(panel->contentHeight(), closed);
     }
 
+    // The panel draws in the scheme of its window, which the binder keeps with the model's.
     void followsTheColourScheme() {
-        QCOMPARE(part<TidyButton>("tidyButton")->dark(), false);
+        AppearanceBinder binder(model());
+        binder.bind(panel.get());
+        QVERIFY(!Theme::of(part<TidyButton>("tidyButton")).dark);
         model().settings().setAppearance(Appearance::dark);
         catchUp();
         QVERIFY(model().darkScheme());
-        QCOMPARE(part<TidyButton>("tidyButton")->dark(), true);
-        QCOMPARE(part<ThemedLabel>("awakeSubtitle")->dark(), true);
-        QCOMPARE(part<KeepListView>("keepList")->dark(), true);
+        for (const char* name : {"tidyButton", "awakeSubtitle", "keepList"})
+            QVERIFY2(Theme::of(part<QWidget>(name)).dark, name);
+        QCOMPARE(part<ThemedLabel>("awakeSubtitle")->palette().color(QPalette::WindowText),
+                 Theme{true}.mutedText());
     }
 };
 

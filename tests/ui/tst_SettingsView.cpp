@@ -1,4 +1,5 @@
 #include "../model/ModelFixture.h"
+#include "AppearanceBinder.h"
 #include "ArchiveRow.h"
 #include "ElidedLabel.h"
 #include "KeepListView.h"
@@ -11,6 +12,7 @@
 #include "SettingsView.h"
 #include "SwitchRow.h"
 #include "TestSupport.h"
+#include "Theme.h"
 #include "ThemedLabel.h"
 #include "ToggleSwitch.h"
 
@@ -47,6 +49,8 @@ class tst_SettingsView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { ModelFixture::initProcess(); }
+    // A binder puts its scheme's palette on the application too.
+    void cleanup() { QApplication::setPalette(QPalette()); }
     void ageLabels_data();
     void ageLabels();
     void weekdayLabels_data();
@@ -189,6 +193,8 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
     model.refreshDesktop();
     fixture.settle();
     SettingsView view(model);
+    AppearanceBinder binder(model);
+    binder.bind(&view);
     showOffScreen(view);
     QCOMPARE(view.findChild<KeepListView*>()->height(), 168);
 
@@ -196,7 +202,8 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
     QTest::mouseClick(appearance, Qt::LeftButton, {}, appearance->cellRect(2).center().toPoint());
     QCOMPARE(model.settings().appearance(), Appearance::dark);
     settleViews();
-    QVERIFY2(appearance->dark() && view.findChild<KeepListView*>()->dark(), "the view turns dark at once");
+    QVERIFY2(Theme::of(appearance).dark && Theme::of(view.findChild<KeepListView*>()).dark,
+             "the view turns dark at once");
 
     auto* login = view.findChild<SwitchRow*>(QStringLiteral("loginSwitch"));
     login->toggle()->click();

@@ -1,5 +1,7 @@
 #include "../model/FakeClock.h"
 #include "AnimationClock.h"
+#include "SchemePalette.h"
+#include "Theme.h"
 #include "Toast.h"
 #include "ToastMotion.h"
 #include "ToastPlacement.h"
@@ -268,19 +270,17 @@ private Q_SLOTS:
     void schemeReachesTheToastOnScreenAndTheNext() {
         ToastFixture f;
         f.toast.show(QStringLiteral("One"), QString(), QStringLiteral("sparkles"), 2.8);
-        QVERIFY(!f.toast.view()->dark());
+        QVERIFY(!Theme::of(f.toast.view()).dark);
         f.toast.setDark(true);
-        QVERIFY(f.toast.view()->dark());
+        QVERIFY(Theme::of(f.toast.view()).dark);
         f.toast.show(QStringLiteral("Two"), QString(), QStringLiteral("sparkles"), 2.8);
-        QVERIFY(f.toast.view()->dark());
+        QVERIFY(Theme::of(f.toast.view()).dark);
     }
 
     void withoutDetailTheCapsuleIsLower() {
         const ToastView both(QStringLiteral("Desktop cleaned"),
-                             QStringLiteral("9 items moved to 2026 December 03"), QStringLiteral("sparkles"),
-                             false);
-        const ToastView titleOnly(QStringLiteral("Desktop cleaned"), QString(), QStringLiteral("sparkles"),
-                                  false);
+                             QStringLiteral("9 items moved to 2026 December 03"), QStringLiteral("sparkles"));
+        const ToastView titleOnly(QStringLiteral("Desktop cleaned"), QString(), QStringLiteral("sparkles"));
         QVERIFY(titleOnly.capsule().height() < both.capsule().height());
         // The symbol's circle (26) and 9 above and below set the least height.
         QCOMPARE(titleOnly.capsule().height(), 44.0);
@@ -290,11 +290,10 @@ private Q_SLOTS:
 
     void aLongDetailIsCutToOneLine() {
         const QString longDetail = QStringLiteral("moved to ").repeated(40);
-        const ToastView view(QStringLiteral("Desktop cleaned"), longDetail, QStringLiteral("sparkles"),
-                             false);
+        const ToastView view(QStringLiteral("Desktop cleaned"), longDetail, QStringLiteral("sparkles"));
         QVERIFY(view.capsule().width() <= 9 + 26 + 11 + ToastView::maxTextWidth + 6 + 14);
         const ToastView shortOne(QStringLiteral("Desktop cleaned"), QStringLiteral("x"),
-                                 QStringLiteral("sparkles"), false);
+                                 QStringLiteral("sparkles"));
         QCOMPARE(shortOne.capsule().height(), view.capsule().height());
     }
 
@@ -307,7 +306,8 @@ private Q_SLOTS:
     void drawsInItsScheme() {
         QFETCH(bool, dark);
         ToastView view(QStringLiteral("Desktop cleaned"), QStringLiteral("9 items moved"),
-                       QStringLiteral("sparkles"), dark);
+                       QStringLiteral("sparkles"));
+        view.setPalette(SchemePalette::make(dark));
         QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         view.render(&image, {}, {}, QWidget::DrawChildren);

@@ -14,13 +14,6 @@ BlinkingEye::BlinkingEye(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BlinkingEye::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    update();
-}
-
 void BlinkingEye::setOpen(bool open) {
     if (m_open == open)
         return;
@@ -76,7 +69,7 @@ void BlinkingEye::paintEvent(QPaintEvent*) {
     const double q = m_openness.value(now);
     const bool sheen = q > 0 && EyeGlyph::sheenPhase(now);
     m_sheenShown = sheen;
-    draw(p, size(), m_dark, m_lineWidth, q, q > 0 ? std::optional(now) : std::nullopt);
+    draw(p, size(), Theme::of(this).dark, m_lineWidth, q, q > 0 ? std::optional(now) : std::nullopt);
 }
 
 void BlinkingEye::onTick(double seconds) {

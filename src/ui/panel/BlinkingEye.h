@@ -12,17 +12,14 @@ class ClockSubscription;
 // from a thin line, and back).
 class BlinkingEye : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     static constexpr Spring blinkSpring{0.38, 0.72};
 
     explicit BlinkingEye(QWidget* parent = nullptr);
 
-    void setDark(bool dark);
     void setOpen(bool open);
     void setLineWidth(qreal width);
     bool isOpen() const { return m_open; }
-    bool dark() const { return m_dark; }
 
     // 0 shows the closed glyph, 1 the open one; a spring may carry it a little past.
     double openness(double seconds) const { return m_openness.value(seconds); }
@@ -42,7 +39,6 @@ private:
     void onTick(double seconds);
     void syncClock(double seconds);
 
-    bool m_dark = false;
     bool m_open = false;
     qreal m_lineWidth = 2;
     SpringValue m_openness{blinkSpring, 0};

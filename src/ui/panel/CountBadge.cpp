@@ -35,11 +35,6 @@ CountBadge::CountBadge(QWidget* parent)
     m_frames->setWanted(true);
 }
 
-void CountBadge::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 void CountBadge::setCount(int count) {
     if (count == m_count)
         return;
@@ -58,7 +53,7 @@ QSize CountBadge::minimumSizeHint() const {
 }
 
 void CountBadge::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     const QRectF frame = QRectF(rect());
     const qreal radius = frame.height() / 2;
     QPainter painter(this);
@@ -68,7 +63,7 @@ void CountBadge::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(frame, radius, radius);
     const double seconds = AnimationClock::shared().now();
     m_bandShown = GoldShimmer::sweeping(seconds);
-    GoldShimmer(m_dark).paintBorder(painter, frame, radius, seconds);
+    GoldShimmer(theme.dark).paintBorder(painter, frame, radius, seconds);
     painter.setFont(badgeFont());
     painter.setPen(theme.text());
     painter.drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, text());

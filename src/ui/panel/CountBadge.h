@@ -7,13 +7,10 @@ class ClockSubscription;
 // The number of desktop items waiting, on a quiet capsule edged with the gold shimmer.
 class CountBadge : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(int count READ count WRITE setCount)
 public:
     explicit CountBadge(QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     int count() const { return m_count; }
     void setCount(int count);
     QString text() const { return QString::number(m_count); }
@@ -25,7 +22,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_dark = false;
     int m_count = 0;
     ClockSubscription* m_frames;
     bool m_bandShown = false;

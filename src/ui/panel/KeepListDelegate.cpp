@@ -26,7 +26,7 @@ QRectF KeepListDelegate::markRect(const QRect& row) {
 
 void KeepListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(option.palette);
     const bool kept = index.data(KeepListModel::KeptRole).toInt() == Qt::Checked;
     const QString name = index.data(KeepListModel::NameRole).toString();
     // The row takes the top of its cell; the gap to the next row is the rest.
@@ -37,7 +37,7 @@ void KeepListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     if (kept) {
-        painter->setBrush(m_dark ? QColor::fromRgbF(1, 1, 1, 0.16) : QColor(Qt::white));
+        painter->setBrush(theme.dark ? QColor::fromRgbF(1, 1, 1, 0.16) : QColor(Qt::white));
         painter->drawRoundedRect(frame, 7, 7);
     }
 
@@ -50,7 +50,7 @@ void KeepListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const qreal side = Glyphs::side(9);
         Glyphs::paint(*painter, Glyph::Checkmark,
                       QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), QFont::Bold,
-                      m_dark ? Qt::black : Qt::white);
+                      theme.dark ? Qt::black : Qt::white);
     } else {
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(theme.faintText(), 1));

@@ -4,7 +4,8 @@
 
 // Draws one row of the keep list: the mark (a filled box with a tick when kept, an empty one
 // when not), the item's icon and its name, with a light pill behind a kept row. Every row
-// has the same height, so the view needs no row but the ones on screen.
+// has the same height, so the view needs no row but the ones on screen. The colours are those
+// of the list's scheme, which comes with the option's palette.
 class KeepListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -13,9 +14,6 @@ public:
     static constexpr int rowStep = rowHeight + 1;
 
     explicit KeepListDelegate(QObject* parent = nullptr);
-
-    bool dark() const { return m_dark; }
-    void setDark(bool dark) { m_dark = dark; }
 
     // Where the mark sits in a row drawn into `row`.
     static QRectF markRect(const QRect& row);
@@ -28,7 +26,4 @@ protected:
     // The view flips the mark on a click anywhere in the row; the delegate edits nothing.
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
-
-private:
-    bool m_dark = false;
 };

@@ -4,9 +4,8 @@
 #include "KeepListDelegate.h"
 #include "KeepListModel.h"
 #include "Theme.h"
-#include "UiFont.h"
+#include "ThemedLabel.h"
 
-#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -41,7 +40,8 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_maxHeight(maxHeight)
-    , m_empty(new QLabel(QStringLiteral("Nothing on your desktop right now."), this))
+    , m_empty(new ThemedLabel(QStringLiteral("Nothing on your desktop right now."), 12, QFont::Normal,
+                              ThemedLabel::Tone::muted, this))
     , m_rows(new KeepListModel(this))
     , m_delegate(new KeepListDelegate(this))
     , m_list(new RowList(this)) {
@@ -50,7 +50,6 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    m_empty->setFont(UiFont::make(12));
     m_empty->setContentsMargins(12, 12, 12, 12);
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_empty);
@@ -74,18 +73,9 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     connect(m_list, &QListView::clicked, this, &KeepListView::flip);
     connect(m_list, &QWidget::customContextMenuRequested, this, &KeepListView::showMenu);
 
-    applyColours();
     connect(&model.desktop(), &DesktopFigures::itemsChanged, this, &KeepListView::refresh);
     connect(&model.settings(), &Settings::keepNamesChanged, this, &KeepListView::refresh);
     refresh();
-}
-
-void KeepListView::setDark(bool dark) {
-    m_dark = dark;
-    m_delegate->setDark(dark);
-    applyColours();
-    update();
-    m_list->viewport()->update();
 }
 
 int KeepListView::listHeight(int count, qreal maxHeight) {
@@ -128,17 +118,11 @@ void KeepListView::showMenu(const QPoint& at) {
     menu->popup(m_list->viewport()->mapToGlobal(at));
 }
 
-void KeepListView::applyColours() {
-    QPalette palette = m_empty->palette();
-    palette.setColor(QPalette::WindowText, Theme{m_dark}.mutedText());
-    m_empty->setPalette(palette);
-}
-
 void KeepListView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme{m_dark}.quietFill());
+    painter.setBrush(Theme::of(this).quietFill());
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 

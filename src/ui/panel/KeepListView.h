@@ -5,10 +5,10 @@
 class AppModel;
 class KeepListDelegate;
 class KeepListModel;
-class QLabel;
 class QListView;
 class QMenu;
 class QModelIndex;
+class ThemedLabel;
 
 // The tickable list of the desktop's items that tidying leaves alone, on a quiet rounded
 // field. It grows with the list up to `maxHeight` and scrolls beyond (with no bars shown);
@@ -17,12 +17,9 @@ class QModelIndex;
 // file browser. Rows are drawn, not built: a desktop of any size costs the rows on screen.
 class KeepListView : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     KeepListView(AppModel& model, qreal maxHeight, QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     qreal maxHeight() const { return m_maxHeight; }
 
     // Each row is 28 high with 1 between rows, and 4 of inset above and below.
@@ -47,12 +44,10 @@ protected:
 private:
     void flip(const QModelIndex& index);
     void showMenu(const QPoint& at);
-    void applyColours();
 
     AppModel& m_model;
     qreal m_maxHeight;
-    bool m_dark = false;
-    QLabel* m_empty;
+    ThemedLabel* m_empty;
     KeepListModel* m_rows;
     KeepListDelegate* m_delegate;
     QListView* m_list;

@@ -26,11 +26,6 @@ KeepToggle::KeepToggle(QWidget* parent)
     m_turn->jump(0);
 }
 
-void KeepToggle::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 void KeepToggle::setOpen(bool open) {
     if (open == m_open)
         return;
@@ -69,7 +64,7 @@ QSize KeepToggle::minimumSizeHint() const {
 }
 
 void KeepToggle::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     const QRectF frame = QRectF(rect());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -83,7 +78,7 @@ void KeepToggle::paintEvent(QPaintEvent*) {
     const qreal side = Glyphs::side(ChevronPoints);
     const QRectF chevron(frame.right() - side, frame.center().y() - side / 2, side, side);
     GlyphIcon::paintGlyph(painter, chevron, Glyph::ChevronRight, QFont::DemiBold, GlyphIcon::Fill::Faint,
-                          m_dark, m_turn->value());
+                          theme.dark, m_turn->value());
 
     const QFont countFont = UiFont::make(12, QFont::Medium);
     const qreal countWidth = QFontMetricsF(countFont).horizontalAdvance(m_countText);

@@ -11,7 +11,6 @@ class Transition;
 // The whole row is the button.
 class KeepToggle : public QAbstractButton {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(bool open READ isOpen WRITE setOpen)
     Q_PROPERTY(QString countText READ countText)
 public:
@@ -19,8 +18,6 @@ public:
 
     explicit KeepToggle(QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     bool isOpen() const { return m_open; }
     void setOpen(bool open);
     void setKept(int kept);
@@ -37,7 +34,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_dark = false;
     bool m_open = false;
     QString m_countText;
     Transition* m_turn;

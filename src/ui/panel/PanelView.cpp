@@ -9,7 +9,6 @@
 #include "PanelBanner.h"
 #include "PanelFooter.h"
 #include "PanelHeader.h"
-#include "Scheme.h"
 #include "TidyCard.h"
 
 #include <QEvent>
@@ -58,16 +57,10 @@ PanelView::PanelView(AppModel& model, QWidget* parent)
         connect(&session, signal, this, [this] { m_header->refresh(m_model); });
     connect(&model, &AppModel::flashChanged, this, &PanelView::refreshBanner);
     connect(&model.tidyState(), &TidyState::lastResultChanged, this, &PanelView::refreshBanner);
-    connect(&model, &AppModel::darkSchemeChanged, this, &PanelView::refresh);
     refresh();
 }
 
 void PanelView::refresh() {
-    const bool dark = m_model.darkScheme();
-    if (m_dark != int(dark)) {
-        m_dark = int(dark);
-        Scheme::apply(this, dark);
-    }
     m_backdrop->setAwake(m_model.awake().active());
     m_header->refresh(m_model);
     refreshBanner();

@@ -75,5 +75,4 @@ private:
     ClockSubscription* m_frames;
     bool m_bannerWanted = false;
     int m_reportedHeight = -1;
-    int m_dark = -1;
 };

@@ -29,11 +29,6 @@ StatusPill::StatusPill(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void StatusPill::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 void StatusPill::setOn(bool on) {
     m_on = on;
     update();
@@ -60,7 +55,7 @@ QSize StatusPill::minimumSizeHint() const {
 }
 
 void StatusPill::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect());

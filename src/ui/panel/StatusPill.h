@@ -10,14 +10,11 @@
 // A new text rolls in like a counter.
 class StatusPill : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(bool on READ on WRITE setOn)
     Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit StatusPill(QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     bool on() const { return m_on; }
     void setOn(bool on);
     QString text() const { return m_text.text(); }
@@ -31,7 +28,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_dark = false;
     bool m_on = false;
     TextRoll m_text;
 };

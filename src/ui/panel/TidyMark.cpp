@@ -96,13 +96,6 @@ TidyMark::Look TidyMark::lookFor(TidyPhase phase, bool locked) {
     return look;
 }
 
-void TidyMark::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    update();
-}
-
 void TidyMark::setPhase(TidyPhase phase) {
     if (m_phase == phase)
         return;
@@ -148,14 +141,14 @@ void TidyMark::drawLook(QPainter& painter, const Look& look, qreal opacity, qrea
                         double seconds) const {
     if (opacity <= 0 || scale <= 0)
         return;
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     const qreal side = Glyphs::side(look.pointSize);
     const QPointF centre(width() / 2.0, height() / 2.0);
     const QRectF box(centre.x() - side / 2, centre.y() - side / 2, side, side);
     const QPainterPath path = Glyphs::path(look.glyph, box, look.weight);
     const QRectF bounds = path.boundingRect();
-    const QBrush fill =
-        look.done ? QBrush(m_dark ? theme.metallic(bounds) : Theme::deepGold(bounds)) : QBrush(theme.text());
+    const QBrush fill = look.done ? QBrush(theme.dark ? theme.metallic(bounds) : Theme::deepGold(bounds))
+                                  : QBrush(theme.text());
     painter.save();
     painter.setOpacity(painter.opacity() * std::min<qreal>(opacity, 1));
     painter.translate(centre);

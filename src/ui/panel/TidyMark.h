@@ -14,7 +14,6 @@ class ClockSubscription;
 // and is replaced with a shrink-and-grow when it changes.
 class TidyMark : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     static constexpr Spring phaseSpring{0.35, 0.6};
     static constexpr qreal workingScale = 1.12;
@@ -34,10 +33,8 @@ public:
 
     explicit TidyMark(QWidget* parent = nullptr);
 
-    void setDark(bool dark);
     void setPhase(TidyPhase phase);
     void setLocked(bool locked);
-    bool dark() const { return m_dark; }
     TidyPhase phase() const { return m_phase; }
     bool locked() const { return m_locked; }
     bool animating() const;
@@ -54,7 +51,6 @@ private:
     bool moving(double seconds) const;
     void drawLook(QPainter& painter, const Look& look, qreal opacity, qreal scale, double seconds) const;
 
-    bool m_dark = false;
     TidyPhase m_phase = TidyPhase::idle;
     bool m_locked = false;
     Look m_look;

@@ -49,11 +49,6 @@ QString ArchiveRow::tildePath(const QString& path, const QString& home) {
     return clean;
 }
 
-void ArchiveRow::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 void ArchiveRow::refresh() {
     m_path->setText(tildePath(m_model.settings().archivePath(), QDir::homePath()));
 }
@@ -63,5 +58,5 @@ void ArchiveRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = Glyphs::side(PathPoints);
     Glyphs::paint(painter, Glyph::Folder, QRectF(0, (height() - side) / 2, side, side), QFont::Normal,
-                  Theme{m_dark}.mutedText());
+                  Theme::of(this).mutedText());
 }

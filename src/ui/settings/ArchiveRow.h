@@ -10,15 +10,12 @@ class SecondaryButton;
 // buttons to open the archive and to choose another.
 class ArchiveRow : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     explicit ArchiveRow(AppModel& model, QWidget* parent = nullptr);
 
     // `path` with the home folder written as "~".
     static QString tildePath(const QString& path, const QString& home);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     ElidedLabel* pathLabel() const { return m_path; }
 
     void refresh();
@@ -28,6 +25,5 @@ protected:
 
 private:
     AppModel& m_model;
-    bool m_dark = false;
     ElidedLabel* m_path;
 };

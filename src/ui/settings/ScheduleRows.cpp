@@ -4,7 +4,6 @@
 #include "OptionRow.h"
 #include "PillMenu.h"
 #include "Schedule.h"
-#include "Scheme.h"
 #include "SettingsLabels.h"
 
 #include <QHBoxLayout>
@@ -50,12 +49,6 @@ ScheduleRows::ScheduleRows(AppModel& model, QWidget* parent)
     for (auto signal : {&Settings::autoTidyChanged, &Settings::autoWeekdayChanged, &Settings::autoHourChanged})
         connect(&model.settings(), signal, this, &ScheduleRows::refresh);
     refresh();
-}
-
-void ScheduleRows::setDark(bool dark) {
-    m_dark = dark;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        Scheme::apply(child, dark);
 }
 
 void ScheduleRows::refresh() {

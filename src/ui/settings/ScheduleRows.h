@@ -10,12 +10,8 @@ class PillMenu;
 // the hour. Shared by the panel's tidy card and the settings.
 class ScheduleRows : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     explicit ScheduleRows(AppModel& model, QWidget* parent = nullptr);
-
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
 
     PillMenu* scheduleMenu() const { return m_schedule; }
     OptionRow* timeRow() const { return m_timeRow; }
@@ -27,7 +23,6 @@ public:
 
 private:
     AppModel& m_model;
-    bool m_dark = false;
     PillMenu* m_schedule;
     PillMenu* m_weekday;
     PillMenu* m_hour;

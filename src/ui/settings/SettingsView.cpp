@@ -5,7 +5,6 @@
 #include "Backdrop.h"
 #include "GeneralSettings.h"
 #include "KeepAwakeSettings.h"
-#include "Scheme.h"
 #include "SecondaryButton.h"
 #include "SettingsHeader.h"
 #include "SettingsSection.h"
@@ -68,7 +67,6 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
     for (auto signal : {&Settings::archivePathChanged, &Settings::groupingChanged, &Settings::sortByKindChanged,
                         &Settings::leaveFoldersChanged, &Settings::minAgeDaysChanged, &Settings::autoTidyChanged})
         connect(&settings, signal, m_tidy, &TidySettings::refresh);
-    connect(&model, &AppModel::darkSchemeChanged, this, [this] { Scheme::apply(this, m_model.darkScheme()); });
     refresh();
 }
 
@@ -77,7 +75,6 @@ void SettingsView::refresh() {
     m_general->refresh();
     m_keepAwake->refresh();
     m_tidy->refresh();
-    Scheme::apply(this, m_model.darkScheme());
     fitHeight();
 }
 

@@ -1,6 +1,7 @@
 #include "Toast.h"
 
 #include "Clock.h"
+#include "SchemePalette.h"
 #include "ToastMotion.h"
 #include "ToastView.h"
 #include "X11Desktop.h"
@@ -47,8 +48,8 @@ Toast::~Toast() = default;
 
 void Toast::setDark(bool dark) {
     m_dark = dark;
-    if (m_view)
-        m_view->setDark(dark);
+    if (m_panel)
+        m_panel->setPalette(SchemePalette::make(dark));
 }
 
 void Toast::createPanel() {
@@ -66,13 +67,14 @@ void Toast::createPanel() {
     m_panel->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_panel->setFocusPolicy(Qt::NoFocus);
+    m_panel->setPalette(SchemePalette::make(m_dark));
 }
 
 void Toast::show(const QString& title, const QString& detail, const QString& symbol, double seconds) {
     if (!m_panel)
         createPanel();
     delete m_view;
-    m_view = new ToastView(title, detail, symbol, m_dark, m_panel.get());
+    m_view = new ToastView(title, detail, symbol, m_panel.get());
     const QSize size = m_view->sizeHint();
     m_view->setGeometry(QRect(QPoint(0, 0), size));
     m_panel->setFixedSize(size);

@@ -41,7 +41,7 @@ public:
 
     void show(const QString& title, const QString& detail, const QString& symbol, double seconds) override;
 
-    // The colour scheme of this toast and the next ones.
+    // The colour scheme of this toast and the next ones: the palette of the toast's window.
     void setDark(bool dark);
     bool dark() const { return m_dark; }
 

@@ -9,6 +9,7 @@
 #include "Theme.h"
 #include "UiFont.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -27,13 +28,11 @@ QFont detailFont() {
 
 } // namespace
 
-ToastView::ToastView(const QString& title, const QString& detail, const QString& symbol, bool dark,
-                     QWidget* parent)
+ToastView::ToastView(const QString& title, const QString& detail, const QString& symbol, QWidget* parent)
     : QWidget(parent)
     , m_title(title)
     , m_detail(detail)
     , m_symbol(symbol)
-    , m_dark(dark)
     , m_frames(new ClockSubscription(this, [this](double seconds) { onTick(seconds); })) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -41,12 +40,10 @@ ToastView::ToastView(const QString& title, const QString& detail, const QString&
     m_frames->setWanted(true);
 }
 
-void ToastView::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    m_shadow = {};
-    update();
+void ToastView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_shadow = {};
 }
 
 void ToastView::setOpaque(bool opaque) {
@@ -107,14 +104,14 @@ void ToastView::paintShadow(QPainter& painter) {
     if (m_shadow.isNull() || m_shadow.devicePixelRatio() != ratio) {
         QPainterPath path;
         path.addRoundedRect(QRectF(QPointF(0, 0), shape.size()), shape.height() / 2, shape.height() / 2);
-        m_shadow = SoftShadow::render(path, shadowColour(m_dark), shadowRadius, ratio);
+        m_shadow = SoftShadow::render(path, shadowColour(Theme::of(this).dark), shadowRadius, ratio);
     }
     const qreal reach = SoftShadow::reach(shadowRadius);
     painter.drawImage(shape.topLeft() + QPointF(-reach, shadowDown - reach), m_shadow);
 }
 
 void ToastView::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     const QRectF shape = capsule();
     const qreal radius = shape.height() / 2;
     QPainter painter(this);
@@ -123,18 +120,18 @@ void ToastView::paintEvent(QPaintEvent*) {
 
     painter.setPen(Qt::NoPen);
     if (m_opaque) {
-        painter.setBrush(m_dark ? QColor(30, 30, 34) : QColor(236, 236, 239));
+        painter.setBrush(theme.dark ? QColor(30, 30, 34) : QColor(236, 236, 239));
         painter.drawRoundedRect(shape, radius, radius);
     } else {
         paintShadow(painter);
     }
-    painter.setBrush(CardModifier::material(m_dark));
+    painter.setBrush(CardModifier::material(theme.dark));
     painter.drawRoundedRect(shape, radius, radius);
     painter.setBrush(theme.cardFill());
     painter.drawRoundedRect(shape, radius, radius);
     const double seconds = AnimationClock::shared().now();
     m_bandShown = GoldShimmer::sweeping(seconds);
-    GoldShimmer(m_dark).paintBorder(painter, shape, radius, seconds, 1);
+    GoldShimmer(theme.dark).paintBorder(painter, shape, radius, seconds, 1);
 
     const QRectF circle(shape.left() + leadingPadding, shape.center().y() - circleSide / 2, circleSide,
                         circleSide);
@@ -143,7 +140,7 @@ void ToastView::paintEvent(QPaintEvent*) {
     if (const std::optional<Glyph> glyph = Glyphs::fromName(m_symbol)) {
         const qreal side = Glyphs::side(symbolSize);
         const QRectF box(circle.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-        Glyphs::paint(painter, *glyph, box, QFont::Bold, m_dark ? Qt::black : Qt::white);
+        Glyphs::paint(painter, *glyph, box, QFont::Bold, theme.dark ? Qt::black : Qt::white);
     }
 
     const QFontMetricsF titleMetrics(titleFont());

@@ -11,7 +11,6 @@ class ClockSubscription;
 // that falls into the transparent margin around it.
 class ToastView : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     // Room around the capsule for its shadow.
     static constexpr qreal margin = 24;
@@ -31,11 +30,7 @@ public:
     static constexpr qreal shadowRadius = 16;
     static constexpr qreal shadowDown = 6;
 
-    ToastView(const QString& title, const QString& detail, const QString& symbol, bool dark,
-              QWidget* parent = nullptr);
-
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
+    ToastView(const QString& title, const QString& detail, const QString& symbol, QWidget* parent = nullptr);
 
     // Where nothing can show through the window (no compositor), the capsule is drawn on a
     // solid base, as it would look over a plain desktop, rather than dimmed by its alpha.
@@ -53,6 +48,7 @@ public:
     static QColor shadowColour(bool dark);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -64,9 +60,9 @@ private:
     QString m_title;
     QString m_detail;
     QString m_symbol;
-    bool m_dark;
     bool m_opaque = false;
     ClockSubscription* m_frames;
     bool m_bandShown = false;
+    // Made once per resolution and scheme.
     QImage m_shadow;
 };

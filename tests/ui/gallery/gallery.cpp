@@ -9,6 +9,7 @@
 #include "EyeMark.h"
 #include "GoldShimmer.h"
 #include "MarbleVeins.h"
+#include "SchemePalette.h"
 #include "Theme.h"
 #include "TidyMark.h"
 
@@ -214,7 +215,7 @@ void tidyMarks(bool dark) {
         [&](QPainter& p, int c, int) {
             TidyMark mark;
             mark.resize(38, 32);
-            mark.setDark(dark);
+            mark.setPalette(SchemePalette::make(dark));
             mark.setLocked(cells[c].locked);
             if (cells[c].phase == TidyPhase::done)
                 mark.setPhase(TidyPhase::working);

@@ -10,11 +10,6 @@ Divider::Divider(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void Divider::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 void Divider::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), Theme{m_dark}.hairline());
+    QPainter(this).fillRect(rect(), Theme::of(this).hairline());
 }

@@ -28,11 +28,6 @@ QString ElidedLabel::shownText() const {
     return QFontMetricsF(font()).elidedText(m_text, Qt::ElideMiddle, width());
 }
 
-void ElidedLabel::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 QSize ElidedLabel::sizeHint() const {
     const QFontMetricsF metrics(font());
     return {int(std::ceil(metrics.horizontalAdvance(m_text))), int(std::ceil(metrics.height()))};
@@ -46,7 +41,7 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(Theme{m_dark}.text());
+    painter.setPen(Theme::of(this).text());
     painter.setFont(font());
     painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
 }

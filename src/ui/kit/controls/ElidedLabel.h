@@ -6,7 +6,6 @@
 // little room, so both the start and the end of a path stay readable.
 class ElidedLabel : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     explicit ElidedLabel(qreal points, QWidget* parent = nullptr);
 
@@ -14,9 +13,6 @@ public:
     void setText(const QString& text);
     // The text as it fits the label's width now.
     QString shownText() const;
-
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,5 +22,4 @@ protected:
 
 private:
     QString m_text;
-    bool m_dark = false;
 };

@@ -1,30 +1,18 @@
 #include "OptionRow.h"
 
-#include "Scheme.h"
-#include "Theme.h"
-#include "UiFont.h"
+#include "ThemedLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 OptionRow::OptionRow(const QString& title, QWidget* control, QWidget* parent)
     : QWidget(parent)
-    , m_title(new QLabel(title, this))
+    , m_title(new ThemedLabel(title, 12, QFont::Normal, ThemedLabel::Tone::muted, this))
     , m_layout(new QHBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
-    m_title->setFont(UiFont::make(12));
     m_layout->addWidget(m_title, 0, Qt::AlignVCenter);
     m_layout->addStretch(1);
-    applyColours();
     setControl(control);
-}
-
-void OptionRow::setDark(bool dark) {
-    m_dark = dark;
-    applyColours();
-    if (m_control)
-        Scheme::apply(m_control, dark);
 }
 
 QString OptionRow::title() const {
@@ -41,14 +29,6 @@ void OptionRow::setControl(QWidget* control) {
         delete m_control;
     }
     m_control = control;
-    if (control) {
+    if (control)
         m_layout->addWidget(control, 0, Qt::AlignVCenter);
-        Scheme::apply(control, m_dark);
-    }
-}
-
-void OptionRow::applyColours() {
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, Theme{m_dark}.mutedText());
-    m_title->setPalette(palette);
 }

@@ -3,18 +3,15 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class QLabel;
+class ThemedLabel;
 
 // A labelled setting: the title in 12-point muted text, a flexible gap, then the control.
 class OptionRow : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(QString title READ title WRITE setTitle)
 public:
     explicit OptionRow(const QString& title = {}, QWidget* control = nullptr, QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     QString title() const;
     void setTitle(const QString& title);
 
@@ -23,10 +20,7 @@ public:
     void setControl(QWidget* control);
 
 private:
-    void applyColours();
-
-    bool m_dark = false;
-    QLabel* m_title;
+    ThemedLabel* m_title;
     QWidget* m_control = nullptr;
     QHBoxLayout* m_layout;
 };

@@ -46,11 +46,6 @@ void PillMenu::setSelection(const QVariant& selection) {
     Q_EMIT selectionChanged(selection);
 }
 
-void PillMenu::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 QMenu* PillMenu::buildMenu() {
     auto* menu = new QMenu(this);
     const QIcon check(
@@ -97,7 +92,7 @@ void PillMenu::keyPressEvent(QKeyEvent* event) {
 }
 
 void PillMenu::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect());

@@ -15,7 +15,6 @@ class QMenu;
 // and then no item is ticked.
 class PillMenu : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY selectionChanged)
 public:
     using Label = std::function<QString(const QVariant&)>;
@@ -36,9 +35,6 @@ public:
 
     QVariant selection() const { return m_selection; }
     void setSelection(const QVariant& selection);
-
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
 
     // The menu as it opens now, one action per option; the caller owns it.
     QMenu* buildMenu();
@@ -61,5 +57,4 @@ private:
     QVariantList m_options;
     Label m_label;
     QVariant m_selection;
-    bool m_dark = false;
 };

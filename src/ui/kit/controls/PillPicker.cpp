@@ -52,11 +52,6 @@ void PillPicker::setCompact(bool compact) {
     update();
 }
 
-void PillPicker::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 QRectF PillPicker::cellRect(int index) const {
     const int count = int(m_options.size());
     if (index < 0 || index >= count)
@@ -102,20 +97,20 @@ void PillPicker::mouseReleaseEvent(QMouseEvent* event) {
     Q_EMIT picked(option);
 }
 
-void PillPicker::paintHighlight(QPainter& painter, const QRectF& cell, qreal opacity) const {
+void PillPicker::paintHighlight(QPainter& painter, const QRectF& cell, qreal opacity, bool dark) const {
     if (opacity <= 0 || cell.isEmpty())
         return;
     QPainterPath capsule;
     capsule.addRoundedRect(cell, cell.height() / 2, cell.height() / 2);
     painter.save();
     painter.setOpacity(opacity);
-    SoftShadow::paint(painter, capsule, QColor(0, 0, 0, m_dark ? 77 : 20), 2, QPointF(0, 1));
-    painter.fillPath(capsule, m_dark ? QColor(255, 255, 255, 41) : QColor(Qt::white));
+    SoftShadow::paint(painter, capsule, QColor(0, 0, 0, dark ? 77 : 20), 2, QPointF(0, 1));
+    painter.fillPath(capsule, dark ? QColor(255, 255, 255, 41) : QColor(Qt::white));
     painter.restore();
 }
 
 void PillPicker::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect());
@@ -126,8 +121,8 @@ void PillPicker::paintEvent(QPaintEvent*) {
     const int selected = selectedIndex();
     const qreal arrival = std::clamp(m_arrival->value(), 0.0, 1.0);
     if (m_leaving != selected)
-        paintHighlight(painter, cellRect(m_leaving), 1 - arrival);
-    paintHighlight(painter, cellRect(selected), m_leaving == selected ? 1 : arrival);
+        paintHighlight(painter, cellRect(m_leaving), 1 - arrival, theme.dark);
+    paintHighlight(painter, cellRect(selected), m_leaving == selected ? 1 : arrival, theme.dark);
 
     for (int i = 0; i < m_options.size(); ++i) {
         const bool isSelected = i == selected;

@@ -18,7 +18,6 @@ class Transition;
 // switch Keep Awake off that way).
 class PillPicker : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool compact READ compact WRITE setCompact)
 public:
@@ -44,8 +43,6 @@ public:
 
     bool compact() const { return m_compact; }
     void setCompact(bool compact);
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
 
     QRectF cellRect(int index) const;
 
@@ -64,13 +61,12 @@ protected:
 private:
     int cellAt(QPointF pos) const;
     qreal fontSize() const { return m_compact ? 11.5 : 12; }
-    void paintHighlight(QPainter& painter, const QRectF& cell, qreal opacity) const;
+    void paintHighlight(QPainter& painter, const QRectF& cell, qreal opacity, bool dark) const;
 
     QVariantList m_options;
     Label m_label;
     QVariant m_selection;
     bool m_compact = false;
-    bool m_dark = false;
     int m_pressed = -1;
     // The highlight fades from the pill it leaves to the pill it reaches.
     int m_leaving = -1;

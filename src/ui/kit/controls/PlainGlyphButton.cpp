@@ -1,5 +1,7 @@
 #include "PlainGlyphButton.h"
 
+#include "Theme.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -15,11 +17,6 @@ PlainGlyphButton::PlainGlyphButton(Glyph glyph, qreal points, int weight, GlyphI
     setFocusPolicy(Qt::TabFocus);
 }
 
-void PlainGlyphButton::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 QSize PlainGlyphButton::sizeHint() const {
     // A little room around the symbol, so a small cross is still easy to hit.
     const int side = int(std::ceil(Glyphs::side(m_points))) + 8;
@@ -31,5 +28,5 @@ void PlainGlyphButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(isDown() ? 0.6 : 1);
     const qreal side = Glyphs::side(m_points);
     const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
-    GlyphIcon::paintGlyph(painter, box, m_glyph, m_weight, m_fill, m_dark);
+    GlyphIcon::paintGlyph(painter, box, m_glyph, m_weight, m_fill, Theme::of(this).dark);
 }

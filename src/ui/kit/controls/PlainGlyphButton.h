@@ -8,12 +8,9 @@
 // dimmed a little while pressed.
 class PlainGlyphButton : public QAbstractButton {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     PlainGlyphButton(Glyph glyph, qreal points, int weight, GlyphIcon::Fill fill, QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     Glyph glyph() const { return m_glyph; }
 
     QSize sizeHint() const override;
@@ -26,5 +23,4 @@ private:
     qreal m_points;
     int m_weight;
     GlyphIcon::Fill m_fill;
-    bool m_dark = false;
 };

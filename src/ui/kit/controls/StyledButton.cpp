@@ -13,13 +13,6 @@ StyledButton::StyledButton(QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
-void StyledButton::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    update();
-}
-
 void StyledButton::setGlyph(std::optional<Glyph> glyph) {
     m_glyph = glyph;
     updateGeometry();

@@ -12,13 +12,11 @@
 // centred row (6 apart), the colour scheme, and drawing at a group opacity.
 class StyledButton : public QAbstractButton {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     explicit StyledButton(QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
-    Theme theme() const { return Theme{m_dark}; }
+    // The scheme of the window the button is in.
+    Theme theme() const { return Theme::of(this); }
 
     std::optional<Glyph> glyph() const { return m_glyph; }
     void setGlyph(std::optional<Glyph> glyph);
@@ -39,7 +37,6 @@ protected:
     void paintAtOpacity(QPainter& painter, qreal opacity, const std::function<void(QPainter&)>& draw) const;
 
 private:
-    bool m_dark = false;
     std::optional<Glyph> m_glyph;
     GlyphPainter m_glyphPainter;
 };

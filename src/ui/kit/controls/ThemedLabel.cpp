@@ -3,6 +3,8 @@
 #include "Theme.h"
 #include "UiFont.h"
 
+#include <QEvent>
+
 ThemedLabel::ThemedLabel(const QString& text, qreal points, int weight, Tone tone, QWidget* parent)
     : QLabel(text, parent)
     , m_tone(tone) {
@@ -17,26 +19,32 @@ ThemedLabel* ThemedLabel::hint(const QString& text, QWidget* parent) {
     return label;
 }
 
-void ThemedLabel::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    applyColour();
+void ThemedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A new window or a new scheme: the tone is the scheme's.
+    if (event->type() == QEvent::PaletteChange)
+        applyColour();
 }
 
 void ThemedLabel::applyColour() {
-    const Theme theme{m_dark};
-    QPalette palette = this->palette();
+    const Theme theme = Theme::of(this);
+    QColor colour;
     switch (m_tone) {
     case Tone::text:
-        palette.setColor(QPalette::WindowText, theme.text());
+        colour = theme.text();
         break;
     case Tone::muted:
-        palette.setColor(QPalette::WindowText, theme.mutedText());
+        colour = theme.mutedText();
         break;
     case Tone::faint:
-        palette.setColor(QPalette::WindowText, theme.faintText());
+        colour = theme.faintText();
         break;
     }
+    // Setting it changes the palette once more; the second time round there is nothing to do.
+    QPalette palette = this->palette();
+    if (palette.color(QPalette::Active, QPalette::WindowText) == colour &&
+        palette.color(QPalette::Inactive, QPalette::WindowText) == colour)
+        return;
+    palette.setColor(QPalette::WindowText, colour);
     setPalette(palette);
 }

@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
-// A text of the settings in one of the theme's three text tones, at a size in points.
+// A text of the settings in one of the theme's three text tones, at a size in points. The
+// tone follows the scheme of the window the label is in.
 class ThemedLabel : public QLabel {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     enum class Tone { text, muted, faint };
 
@@ -15,13 +15,13 @@ public:
     // A note under a setting: 11 points, faint, wrapping onto as many lines as it needs.
     static ThemedLabel* hint(const QString& text, QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     Tone tone() const { return m_tone; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void applyColour();
 
     Tone m_tone;
-    bool m_dark = false;
 };

@@ -36,11 +36,6 @@ ToggleSwitch::ToggleSwitch(Size size, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void ToggleSwitch::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 void ToggleSwitch::setTint(const QColor& tint) {
     m_tint = tint;
     update();
@@ -59,7 +54,7 @@ void ToggleSwitch::checkStateSet() {
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     const qreal on = std::clamp(m_knob->value(), 0.0, 1.0);
     const QSizeF size = trackSize(m_size);
     const QRectF track(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
@@ -70,7 +65,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     if (!isEnabled())
         painter.setOpacity(0.5);
     QColor offTrack = theme.text();
-    offTrack.setAlphaF(m_dark ? 0.18f : 0.1f);
+    offTrack.setAlphaF(theme.dark ? 0.18f : 0.1f);
     const QColor onTrack = m_tint.isValid() ? m_tint : theme.gold();
     painter.setPen(Qt::NoPen);
     painter.setBrush(mix(offTrack, onTrack, on));

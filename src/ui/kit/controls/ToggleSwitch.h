@@ -11,15 +11,12 @@ class Transition;
 // user's.
 class ToggleSwitch : public QAbstractButton {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(QColor tint READ tint WRITE setTint)
 public:
     enum class Size { Mini, Small, Regular };
 
     explicit ToggleSwitch(Size size = Size::Regular, QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     // Invalid: the theme's gold.
     QColor tint() const { return m_tint; }
     void setTint(const QColor& tint);
@@ -33,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_dark = false;
     QColor m_tint;
     Size m_size;
     Transition* m_knob;

@@ -3,23 +3,25 @@
 #include "EyeGlyph.h"
 
 // The small eye emblem of the panel and settings headers: text-coloured outline, metallic
-// iris; open, it shows the periodic sheen, closed only the closed outline.
+// iris; open, it shows the periodic sheen, closed only the closed outline. Its style is
+// kept, and made again when the window's scheme changes.
 class EyeMark : public EyeGlyph {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     explicit EyeMark(QWidget* parent = nullptr);
 
-    void setDark(bool dark);
     void setOpen(bool open);
     bool isOpen() const { return m_open; }
-    bool dark() const { return m_dark; }
 
     static Style markStyle(bool dark, bool open);
 
     QSize sizeHint() const override { return {24, 20}; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
-    bool m_dark = false;
+    void restyle();
+
     bool m_open = false;
 };

@@ -15,11 +15,6 @@ GlyphIcon::GlyphIcon(Glyph glyph, qreal points, int weight, Fill fill, QWidget* 
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void GlyphIcon::setDark(bool dark) {
-    m_dark = dark;
-    update();
-}
-
 QSize GlyphIcon::sizeHint() const {
     const int side = int(std::ceil(Glyphs::side(m_points)));
     return {side, side};
@@ -58,5 +53,5 @@ void GlyphIcon::paintGlyph(QPainter& painter, const QRectF& rect, Glyph glyph, i
 
 void GlyphIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintGlyph(painter, QRectF(rect()), m_glyph, m_weight, m_fill, m_dark);
+    paintGlyph(painter, QRectF(rect()), m_glyph, m_weight, m_fill, Theme::of(this).dark);
 }

@@ -8,14 +8,11 @@
 // theme's metallic gold. Optionally turned about its centre (a chevron that opens).
 class GlyphIcon : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     enum class Fill { Text, Muted, Faint, Metallic };
 
     GlyphIcon(Glyph glyph, qreal points, int weight, Fill fill, QWidget* parent = nullptr);
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     Glyph glyph() const { return m_glyph; }
 
     // Draws `glyph` centred in `rect` at `degrees` of turn.
@@ -32,5 +29,4 @@ private:
     qreal m_points;
     int m_weight;
     Fill m_fill;
-    bool m_dark = false;
 };

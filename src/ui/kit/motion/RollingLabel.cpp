@@ -11,8 +11,7 @@
 
 namespace {
 
-QColor toneColour(ThemedLabel::Tone tone, bool dark) {
-    const Theme theme{dark};
+QColor toneColour(ThemedLabel::Tone tone, const Theme& theme) {
     switch (tone) {
     case ThemedLabel::Tone::muted:
         return theme.mutedText();
@@ -32,11 +31,6 @@ RollingLabel::RollingLabel(qreal points, ThemedLabel::Tone tone, QWidget* parent
     , m_text(this) {
     setFont(UiFont::make(points));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
-
-void RollingLabel::setDark(bool dark) {
-    m_dark = dark;
-    update();
 }
 
 void RollingLabel::setText(const QString& text) {
@@ -62,7 +56,7 @@ QSize RollingLabel::minimumSizeHint() const {
 void RollingLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = toneColour(m_tone, m_dark);
+    const QColor colour = toneColour(m_tone, Theme::of(this));
     const QFontMetricsF metrics(font());
     const QString now = metrics.elidedText(m_text.text(), Qt::ElideRight, width());
     const qreal progress = m_text.progress();

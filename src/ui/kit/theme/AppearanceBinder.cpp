@@ -1,7 +1,6 @@
 #include "AppearanceBinder.h"
 
 #include "AppModel.h"
-#include "Scheme.h"
 #include "SchemePalette.h"
 
 #include <QApplication>
@@ -20,7 +19,7 @@ void AppearanceBinder::bind(QWidget* root) {
     if (!root)
         return;
     m_roots.append(root);
-    Scheme::apply(root, m_dark);
+    root->setPalette(SchemePalette::make(m_dark));
 }
 
 void AppearanceBinder::follow(std::function<void(bool)> follower) {
@@ -45,8 +44,9 @@ void AppearanceBinder::onChanged() {
         return;
     m_dark = dark;
     m_roots.removeAll(nullptr);
+    const QPalette palette = SchemePalette::make(dark);
     for (const QPointer<QWidget>& root : std::as_const(m_roots))
-        Scheme::apply(root, dark);
+        root->setPalette(palette);
     for (const auto& follower : m_followers)
         follower(dark);
     queuePalette();

@@ -12,16 +12,17 @@
 
 class AppModel;
 
-// Keeps the views in the model's effective colour scheme: every bound window's themed
-// widgets switch the moment the scheme does, and the application palette follows on the
-// next turn of the event loop, so that what the desktop style draws (the file dialog,
-// menus) matches.
+// Keeps the views in the model's effective colour scheme: every bound window root has the
+// palette of the scheme, which Qt hands down to each widget inside (one added later too),
+// and switches the moment the scheme does. The application palette follows on the next
+// turn of the event loop, so that what the desktop style draws (the file dialog, menus)
+// matches.
 class AppearanceBinder : public QObject {
     Q_OBJECT
 public:
     explicit AppearanceBinder(AppModel& model, QObject* parent = nullptr);
 
-    // Sets the scheme on `root` now and on every change.
+    // Gives `root` the scheme's palette now and on every change.
     void bind(QWidget* root);
     // Calls `follower` with the scheme now and on every change (the toast).
     void follow(std::function<void(bool dark)> follower);

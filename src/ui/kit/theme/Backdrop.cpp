@@ -3,6 +3,7 @@
 #include "AnimationClock.h"
 #include "ClockSubscription.h"
 #include "MarbleVeins.h"
+#include "Theme.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -30,13 +31,6 @@ Backdrop::Backdrop(QWidget* parent)
             m_clock->setWanted(false);
     })) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void Backdrop::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    update();
 }
 
 void Backdrop::setAwake(bool awake) {
@@ -110,5 +104,5 @@ void Backdrop::draw(QPainter& painter, const QSize& size, bool dark, qreal glow,
 
 void Backdrop::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    draw(p, size(), m_dark, m_glow.value(AnimationClock::shared().now()), devicePixelRatioF());
+    draw(p, size(), Theme::of(this).dark, m_glow.value(AnimationClock::shared().now()), devicePixelRatioF());
 }

@@ -12,16 +12,13 @@ class ClockSubscription;
 // the top-right corner that fades in and out.
 class Backdrop : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     // The fade of the warm glow.
     static constexpr Spring fadeSpring{0.5, 1};
 
     explicit Backdrop(QWidget* parent = nullptr);
 
-    void setDark(bool dark);
     void setAwake(bool awake);
-    bool dark() const { return m_dark; }
     bool awake() const { return m_awake; }
     bool animating() const;
 
@@ -36,7 +33,6 @@ protected:
 private:
     static void paintWarmGlow(QPainter& painter, const QSize& size, bool dark);
 
-    bool m_dark = false;
     bool m_awake = false;
     SpringValue m_glow{fadeSpring, 0};
     ClockSubscription* m_clock;

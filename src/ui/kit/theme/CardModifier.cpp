@@ -28,15 +28,6 @@ CardModifier::~CardModifier() {
     delete m_shadow;
 }
 
-void CardModifier::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    if (m_shadow)
-        m_shadow->setDark(dark);
-    update();
-}
-
 void CardModifier::setPadding(qreal padding) {
     m_padding = padding;
     const int inset = int(std::lround(padding));
@@ -65,8 +56,6 @@ bool CardModifier::event(QEvent* event) {
     if (event->type() == QEvent::ParentChange) {
         delete m_shadow;
         m_shadow = parentWidget() ? new CardShadow(this) : nullptr;
-        if (m_shadow)
-            m_shadow->setDark(m_dark);
     }
     return QWidget::event(event);
 }
@@ -94,18 +83,18 @@ void CardModifier::onTick(double seconds) {
 }
 
 void CardModifier::paintEvent(QPaintEvent*) {
-    const Theme theme{m_dark};
+    const Theme theme = Theme::of(this);
     const QRectF frame = QRectF(rect());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(material(m_dark));
+    painter.setBrush(material(theme.dark));
     painter.drawRoundedRect(frame, cornerRadius, cornerRadius);
     painter.setBrush(theme.cardFill());
     painter.drawRoundedRect(frame, cornerRadius, cornerRadius);
 
-    painter.setOpacity(borderOpacity(m_dark));
+    painter.setOpacity(borderOpacity(theme.dark));
     const double seconds = AnimationClock::shared().now();
     m_bandShown = GoldShimmer::sweeping(seconds);
-    GoldShimmer(m_dark).paintMasked(painter, frame, GoldShimmer::border(frame, cornerRadius, 1), seconds);
+    GoldShimmer(theme.dark).paintMasked(painter, frame, GoldShimmer::border(frame, cornerRadius, 1), seconds);
 }

@@ -14,7 +14,6 @@ class QVBoxLayout;
 // translucent material, edged by the gold shimmer and lifted by a soft shadow.
 class CardModifier : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
     Q_PROPERTY(qreal padding READ padding WRITE setPadding)
 public:
     static constexpr qreal cornerRadius = 16;
@@ -22,8 +21,6 @@ public:
     explicit CardModifier(qreal padding = 16, QWidget* parent = nullptr);
     ~CardModifier() override;
 
-    bool dark() const { return m_dark; }
-    void setDark(bool dark);
     qreal padding() const { return m_padding; }
     void setPadding(qreal padding);
 
@@ -42,7 +39,6 @@ protected:
 private:
     void onTick(double seconds);
 
-    bool m_dark = false;
     qreal m_padding;
     QVBoxLayout* m_layout;
     // Owned by the card's parent like any child, but it goes with the card.

@@ -2,6 +2,7 @@
 
 #include "CardModifier.h"
 #include "SoftShadow.h"
+#include "Theme.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -18,14 +19,6 @@ QColor CardShadow::colour(bool dark) {
     return QColor(0, 0, 0, dark ? 64 : 13);
 }
 
-void CardShadow::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    m_image = {};
-    update();
-}
-
 bool CardShadow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_card) {
         switch (event->type()) {
@@ -35,6 +28,10 @@ bool CardShadow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Hide:
         case QEvent::ZOrderChange:
             follow();
+            break;
+        case QEvent::PaletteChange:
+            m_image = {};
+            update();
             break;
         default:
             break;
@@ -58,7 +55,7 @@ void CardShadow::paintEvent(QPaintEvent*) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(QPointF(0, 0), cardSize), CardModifier::cornerRadius,
                              CardModifier::cornerRadius);
-        m_image = SoftShadow::render(shape, colour(m_dark), blurRadius, ratio);
+        m_image = SoftShadow::render(shape, colour(Theme::of(m_card).dark), blurRadius, ratio);
         m_imageFor = cardSize;
     }
     QPainter painter(this);

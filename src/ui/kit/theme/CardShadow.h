@@ -7,12 +7,10 @@ class CardModifier;
 
 // The soft shadow of a card: black at 0.25 (dark) or 0.05 (light), blur radius 12, 4 down.
 // A widget cannot paint outside itself, so this one lies beneath the card among its
-// siblings, a little larger, and follows the card wherever it goes.
+// siblings, a little larger, and follows the card wherever it goes, and its scheme.
 class CardShadow : public QWidget {
 public:
     explicit CardShadow(CardModifier* card);
-
-    void setDark(bool dark);
 
     static constexpr qreal blurRadius = 12;
     static constexpr qreal offsetDown = 4;
@@ -26,7 +24,7 @@ private:
     void follow();
 
     CardModifier* m_card;
-    bool m_dark = false;
+    // Blurring is slow: the picture is made once per size, resolution and scheme.
     QImage m_image;
     QSize m_imageFor;
 };

@@ -2,6 +2,7 @@
 
 #include "Blur.h"
 #include "MarbleLayout.h"
+#include "Theme.h"
 
 #include <QList>
 #include <QPainter>
@@ -59,13 +60,6 @@ MarbleVeins::MarbleVeins(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void MarbleVeins::setDark(bool dark) {
-    if (m_dark == dark)
-        return;
-    m_dark = dark;
-    update();
 }
 
 QImage MarbleVeins::render(const QSize& size, bool dark, qreal devicePixelRatio) {
@@ -134,5 +128,5 @@ QImage MarbleVeins::picture(const QSize& size, bool dark, qreal devicePixelRatio
 
 void MarbleVeins::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), picture(size(), m_dark, devicePixelRatioF()));
+    p.drawImage(QPointF(0, 0), picture(size(), Theme::of(this).dark, devicePixelRatioF()));
 }

@@ -7,12 +7,8 @@
 // The picture depends only on the size and the scheme, so it is computed once per pair.
 class MarbleVeins : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(bool dark READ dark WRITE setDark)
 public:
     explicit MarbleVeins(QWidget* parent = nullptr);
-
-    void setDark(bool dark);
-    bool dark() const { return m_dark; }
 
     // The pattern for a canvas of `size` points, at `devicePixelRatio`; cached.
     static QImage picture(const QSize& size, bool dark, qreal devicePixelRatio);
@@ -21,7 +17,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_dark = false;
 };

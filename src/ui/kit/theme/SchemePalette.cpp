@@ -40,5 +40,6 @@ QPalette SchemePalette::make(bool dark) {
 }
 
 bool SchemePalette::isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+    return palette.color(QPalette::Active, QPalette::Window).lightness() <
+           palette.color(QPalette::Active, QPalette::Text).lightness();
 }

@@ -1,5 +1,9 @@
 #include "Theme.h"
 
+#include "SchemePalette.h"
+
+#include <QWidget>
+
 namespace {
 
 QColor withOpacity(QColor colour, qreal opacity) {
@@ -16,6 +20,14 @@ QLinearGradient gradient(QPointF from, QPointF to, const QGradientStops& stops) 
 }
 
 } // namespace
+
+Theme Theme::of(const QWidget* widget) {
+    return widget ? of(widget->palette()) : Theme{};
+}
+
+Theme Theme::of(const QPalette& palette) {
+    return Theme{SchemePalette::isDark(palette)};
+}
 
 QColor Theme::text() const {
     return dark ? QColor(242, 238, 230) : QColor(21, 21, 26);

@@ -5,10 +5,18 @@
 #include <QLinearGradient>
 #include <QRectF>
 
+class QPalette;
+class QWidget;
+
 // The colours of every view, for one colour scheme. A plain value: build one per paint
-// from the scheme of the window (`Theme{dark}`).
+// from the widget's palette (`Theme::of(this)`), which it inherits from its window.
 struct Theme {
     bool dark = false;
+
+    // The scheme `widget` is shown in. A widget that paints from it repaints by itself when
+    // its palette changes; one that keeps colours or pictures drops them on PaletteChange.
+    static Theme of(const QWidget* widget);
+    static Theme of(const QPalette& palette);
 
     QColor text() const;
     QColor gold() const;
