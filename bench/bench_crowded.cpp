@@ -19,6 +19,7 @@
 // Run inside scripts/testenv (private buses, a mock logind), on a virtual display of its own
 // (Xvfb, trayer as the tray host), or with --offscreen on Qt's offscreen platform:
 //   scripts/testenv -- build/bench/bench_crowded [--rounds R] [--offscreen] [N ...]
+// BENCH_CROWDED_WRAP, when set, is a command put in front of each run (a profiler).
 #include "AppDelegate.h"
 #include "AppModel.h"
 #include "BenchDisplay.h"
@@ -43,6 +44,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <functional>
+#include <malloc.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
@@ -228,14 +230,21 @@ private:
         m_beat.stop();
         const auto msOf = [](qint64 ns) { return ns < 0 ? -1.0 : double(ns) / ms; };
         const Stall worst = m_stalls.empty() ? Stall{0, 0, Phase::launch} : m_stalls.front();
+        const qint64 rss = statusKiB("VmRSS:");
+        // Where the memory is: live heap, heap kept free by the allocator, and what trimming
+        // the free heap gives back. Read after the figure above, which is the target's.
+        const struct mallinfo2 heap = ::mallinfo2();
+        ::malloc_trim(0);
+        const qint64 trimmed = statusKiB("VmRSS:");
         std::printf("figures complete=%d stall=%.1f stallAt=%.0f stallPhase=%s menu=%.1f menuShow=%.1f "
                     "clickLate=%.1f firstFigures=%.0f tidy=%.0f cpuAfter=%.3f rss=%lld hwm=%lld viaMenu=%d "
-                    "count=%d\n",
+                    "count=%d heapLive=%lld heapFree=%lld rssTrimmed=%lld\n",
                     complete, msOf(worst.late), msOf(worst.at), phaseName(worst.phase),
                     m_menuPaint < 0 ? -1.0 : msOf(m_menuPaint) - clickAtMs,
                     m_menuShow < 0 ? -1.0 : msOf(m_menuShow) - clickAtMs, msOf(m_clickFired) - clickAtMs,
                     msOf(m_firstFigures), m_empty < 0 ? -1.0 : msOf(m_empty - m_tidyStart), cpuAfter,
-                    statusKiB("VmRSS:"), statusKiB("VmHWM:"), m_viaMenu, m_model ? m_model->desktopCount() : -1);
+                    rss, statusKiB("VmHWM:"), m_viaMenu, m_model ? m_model->desktopCount() : -1,
+                    qint64(heap.uordblks / 1024), qint64(heap.fordblks / 1024), trimmed);
         for (const Stall& stall : m_stalls)
             std::printf("stall %.1f ms ending %.0f ms after launch, %s\n", msOf(stall.late), msOf(stall.at),
                         phaseName(stall.phase));
@@ -361,7 +370,11 @@ Figures runOnce(const QProcessEnvironment& base, int count) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), QString::number(count)});
+    // BENCH_CROWDED_WRAP puts a profiler in front of the program and nothing else, e.g.
+    // "perf record -F 999 --call-graph dwarf -o crowded.data --".
+    QStringList command = qEnvironmentVariable("BENCH_CROWDED_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    command << QCoreApplication::applicationFilePath() << QStringLiteral("--run") << QString::number(count);
+    child.start(command.takeFirst(), command);
     if (!child.waitForFinished(int(giveUpMs) + 60000)) {
         child.kill();
         child.waitForFinished(5000);
@@ -462,7 +475,8 @@ int drive(int argc, char** argv) {
         for (size_t i = 0; i < all.size(); ++i) {
             Figures figures = runOnce(base, all[i]);
             std::printf("  round %d, %6d items: %s stall %s ms (%s, %s ms in), menu %s ms, figures at %s ms, "
-                        "tidy %s ms, CPU after %s s, RSS %lld KiB (peak %lld), made in %.0f ms, rename loop %.0f ms\n",
+                        "tidy %s ms, CPU after %s s, RSS %lld KiB (peak %lld; live heap %lld, free heap %lld, "
+                        "%lld after trimming), made in %.0f ms, rename loop %.0f ms\n",
                         round + 1, all[i], figures.ok ? "" : "INCOMPLETE",
                         qPrintable(figures.values.value(QStringLiteral("stall"))),
                         qPrintable(figures.values.value(QStringLiteral("stallPhase"))),
@@ -471,7 +485,9 @@ int drive(int argc, char** argv) {
                         qPrintable(figures.values.value(QStringLiteral("firstFigures"))),
                         qPrintable(figures.values.value(QStringLiteral("tidy"))),
                         qPrintable(figures.values.value(QStringLiteral("cpuAfter"))), qint64(figures.value("rss")),
-                        qint64(figures.value("hwm")), figures.makeMs, figures.renameMs);
+                        qint64(figures.value("hwm")), qint64(figures.value("heapLive")),
+                        qint64(figures.value("heapFree")), qint64(figures.value("rssTrimmed")), figures.makeMs,
+                        figures.renameMs);
             for (const QString& stall : std::as_const(figures.stalls))
                 std::printf("      %s\n", qPrintable(stall));
             runs[i].push_back(std::move(figures));
