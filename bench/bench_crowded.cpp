@@ -83,7 +83,7 @@ qint64 statusKiB(const char* key) {
 // --- The program, in the child ----------------------------------------------------------
 
 // What the run is doing, for telling where a stall fell.
-enum class Phase { launch, menu, figures, tidy, after, done };
+enum class Phase { launch, menu, menuOpen, tidy, after, done };
 
 const char* phaseName(Phase phase) {
     switch (phase) {
@@ -91,7 +91,7 @@ const char* phaseName(Phase phase) {
         return "launch";
     case Phase::menu:
         return "menu";
-    case Phase::figures:
+    case Phase::menuOpen:
         return "menu-open";
     case Phase::tidy:
         return "tidy";
@@ -127,8 +127,6 @@ public:
         qApp->installEventFilter(this);
     }
 
-    bool finished() const { return m_phase == Phase::done; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_phase == Phase::menu && watched->objectName() == QLatin1String("StatusMenu")) {
@@ -136,7 +134,7 @@ protected:
                 m_menuShow = m_clock.nsecsElapsed();
             if (event->type() == QEvent::Paint) {
                 m_menuPaint = m_clock.nsecsElapsed();
-                m_phase = Phase::figures;
+                m_phase = Phase::menuOpen;
             }
         }
         return false;
@@ -159,7 +157,7 @@ private:
         case Phase::launch:
         case Phase::menu:
             break;
-        case Phase::figures:
+        case Phase::menuOpen:
             if (now >= m_menuPaint + menuOpenMs * ms && figuresIn())
                 chooseTidy(now);
             break;
