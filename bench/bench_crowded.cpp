@@ -26,6 +26,7 @@
 #include "BenchSupport.h"
 #include "QuitOnSignal.h"
 #include "SingleInstance.h"
+#include "TrayController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +163,7 @@ private:
                 chooseTidy(now);
             break;
         case Phase::tidy:
-            if (!m_model->tidying() && m_model->desktopCount() == 0 && m_model->desktopItems().isEmpty()) {
+            if (!m_model->tidyState().tidying() && m_model->desktop().count() == 0 && m_model->desktop().items().isEmpty()) {
                 m_empty = now;
                 m_cpuAtEmpty = cpuSeconds();
                 m_phase = Phase::after;
@@ -189,14 +190,14 @@ private:
     }
 
     bool figuresIn() const {
-        return m_model->desktopCount() == m_expected && m_model->desktopItems().size() == m_expected;
+        return m_model->desktop().count() == m_expected && m_model->desktop().items().size() == m_expected;
     }
 
     // The same call a right click on the tray icon makes.
     void rightClick() {
         m_clickFired = m_clock.nsecsElapsed();
         m_phase = Phase::menu;
-        m_shell.statusClicked(TrayClick{true, Qt::NoModifier});
+        m_shell.tray().clicked(TrayClick{true, Qt::NoModifier});
     }
 
     void chooseTidy(qint64 now) {
@@ -241,13 +242,13 @@ private:
                     m_menuPaint < 0 ? -1.0 : msOf(m_menuPaint) - clickAtMs,
                     m_menuShow < 0 ? -1.0 : msOf(m_menuShow) - clickAtMs, msOf(m_clickFired) - clickAtMs,
                     msOf(m_firstFigures), m_empty < 0 ? -1.0 : msOf(m_empty - m_tidyStart), cpuAfter,
-                    rss, statusKiB("VmHWM:"), m_viaMenu, m_model ? m_model->desktopCount() : -1,
+                    rss, statusKiB("VmHWM:"), m_viaMenu, m_model ? m_model->desktop().count() : -1,
                     qint64(heap.uordblks / 1024), qint64(heap.fordblks / 1024), trimmed);
         for (const Stall& stall : m_stalls)
             std::printf("stall %.1f ms ending %.0f ms after launch, %s\n", msOf(stall.late), msOf(stall.at),
                         phaseName(stall.phase));
-        if (m_model && m_model->lastResult())
-            std::printf("folder %s\n", qPrintable(m_model->lastResult()->folder));
+        if (m_model && m_model->tidyState().lastResult())
+            std::printf("folder %s\n", qPrintable(m_model->tidyState().lastResult()->folder));
         std::fflush(stdout);
         QCoreApplication::exit(complete ? 0 : 1);
     }
