@@ -253,5 +253,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPowerInhibition)
+SORVANEL_TEST_GUILESS_MAIN(TestPowerInhibition)
 #include "tst_PowerInhibition.moc"
