@@ -21,9 +21,16 @@ endfunction()
 # The first test program of each layer makes the set; the others reuse it. A test's
 # moc file is all but empty (its classes are moc'ed into the test itself): loading the
 # headers there would cost more than it saves.
+# The set also brings the test files the registration of tests/support/TestMain.h; where
+# nothing is precompiled, that header is included into each file directly.
 function(sorvanel_precompile_test target layer)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set(test_main ${PROJECT_SOURCE_DIR}/tests/support/TestMain.h)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        target_compile_options(${target} PRIVATE "SHELL:-include ${test_main}")
+        return()
+    endif()
     get_property(first GLOBAL PROPERTY sorvanel_test_pch_${layer})
     if(first)
         target_precompile_headers(${target} REUSE_FROM ${first})
@@ -34,7 +41,7 @@ function(sorvanel_precompile_test target layer)
         elseif(layer STREQUAL "platform" OR layer STREQUAL "model" OR layer STREQUAL "selftest")
             set(kind dbus)
         endif()
-        target_precompile_headers(${target} PRIVATE ${sorvanel_pch_${kind}} <QtTest/QtTest>)
+        target_precompile_headers(${target} PRIVATE ${sorvanel_pch_${kind}} <QtTest/QtTest> ${test_main})
         set_property(GLOBAL PROPERTY sorvanel_test_pch_${layer} ${target})
     endif()
 endfunction()

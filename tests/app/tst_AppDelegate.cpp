@@ -302,5 +302,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AppDelegateTest)
+SORVANEL_TEST_MAIN(AppDelegateTest)
 #include "tst_AppDelegate.moc"

@@ -51,5 +51,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(ClickRoutingTest)
+SORVANEL_TEST_APPLESS_MAIN(ClickRoutingTest)
 #include "tst_ClickRouting.moc"

@@ -49,5 +49,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CommandLineTest)
+SORVANEL_TEST_GUILESS_MAIN(CommandLineTest)
 #include "tst_CommandLine.moc"

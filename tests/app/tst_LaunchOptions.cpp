@@ -97,5 +97,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(LaunchOptionsTest)
+SORVANEL_TEST_APPLESS_MAIN(LaunchOptionsTest)
 #include "tst_LaunchOptions.moc"

@@ -79,5 +79,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(PlacementTest)
+SORVANEL_TEST_APPLESS_MAIN(PlacementTest)
 #include "tst_Placement.moc"

@@ -49,5 +49,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SingleInstanceTest)
+SORVANEL_TEST_GUILESS_MAIN(SingleInstanceTest)
 #include "tst_SingleInstance.moc"

@@ -167,5 +167,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StatusMenuTest)
+SORVANEL_TEST_MAIN(StatusMenuTest)
 #include "tst_StatusMenu.moc"

@@ -35,5 +35,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(StatusTextTest)
+SORVANEL_TEST_APPLESS_MAIN(StatusTextTest)
 #include "tst_StatusText.moc"

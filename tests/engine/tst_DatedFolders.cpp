@@ -87,5 +87,5 @@ private Q_SLOTS:
     void invalidDateGivesNoPath() { QVERIFY(Tidier::path(QDateTime(), Grouping::day, berlin).isEmpty()); }
 };
 
-QTEST_GUILESS_MAIN(DatedFoldersTest)
+SORVANEL_TEST_GUILESS_MAIN(DatedFoldersTest)
 #include "tst_DatedFolders.moc"

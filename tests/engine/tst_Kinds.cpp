@@ -188,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(KindsTest)
+SORVANEL_TEST_GUILESS_MAIN(KindsTest)
 #include "tst_Kinds.moc"

@@ -202,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ListingTest)
+SORVANEL_TEST_GUILESS_MAIN(ListingTest)
 #include "tst_Listing.moc"

@@ -165,5 +165,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LocationsTest)
+SORVANEL_TEST_GUILESS_MAIN(LocationsTest)
 #include "tst_Locations.moc"

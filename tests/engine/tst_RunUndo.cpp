@@ -414,5 +414,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(RunUndoTest)
+SORVANEL_TEST_GUILESS_MAIN(RunUndoTest)
 #include "tst_RunUndo.moc"

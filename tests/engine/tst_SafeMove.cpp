@@ -832,5 +832,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSafeMove)
+SORVANEL_TEST_GUILESS_MAIN(TestSafeMove)
 #include "tst_SafeMove.moc"

@@ -247,5 +247,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TidyResultJsonTest)
+SORVANEL_TEST_GUILESS_MAIN(TidyResultJsonTest)
 #include "tst_TidyResultJson.moc"

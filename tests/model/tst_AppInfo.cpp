@@ -24,5 +24,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AppInfoTest)
+SORVANEL_TEST_GUILESS_MAIN(AppInfoTest)
 #include "tst_AppInfo.moc"

@@ -297,5 +297,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAwakeSessions)
+SORVANEL_TEST_GUILESS_MAIN(TestAwakeSessions)
 #include "tst_AwakeSessions.moc"

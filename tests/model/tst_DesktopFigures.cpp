@@ -280,5 +280,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopFigures)
+SORVANEL_TEST_GUILESS_MAIN(TestDesktopFigures)
 #include "tst_DesktopFigures.moc"

@@ -151,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeepAwake)
+SORVANEL_TEST_GUILESS_MAIN(TestKeepAwake)
 #include "tst_KeepAwake.moc"

@@ -345,5 +345,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestModelSettings)
+SORVANEL_TEST_GUILESS_MAIN(TestModelSettings)
 #include "tst_ModelSettings.moc"

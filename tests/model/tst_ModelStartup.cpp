@@ -151,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestModelStartup)
+SORVANEL_TEST_GUILESS_MAIN(TestModelStartup)
 #include "tst_ModelStartup.moc"

@@ -86,5 +86,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(RelativeTimeTest)
+SORVANEL_TEST_GUILESS_MAIN(RelativeTimeTest)
 #include "tst_RelativeTime.moc"

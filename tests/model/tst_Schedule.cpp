@@ -232,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ScheduleTest)
+SORVANEL_TEST_GUILESS_MAIN(ScheduleTest)
 #include "tst_Schedule.moc"

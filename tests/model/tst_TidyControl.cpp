@@ -374,5 +374,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTidyControl)
+SORVANEL_TEST_GUILESS_MAIN(TestTidyControl)
 #include "tst_TidyControl.moc"

@@ -140,5 +140,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ColorSchemeMonitorTest)
+SORVANEL_TEST_GUILESS_MAIN(ColorSchemeMonitorTest)
 #include "tst_ColorSchemeMonitor.moc"

@@ -103,5 +103,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FileManagerTest)
+SORVANEL_TEST_GUILESS_MAIN(FileManagerTest)
 #include "tst_FileManager.moc"

@@ -162,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FolderWatchTest)
+SORVANEL_TEST_GUILESS_MAIN(FolderWatchTest)
 #include "tst_FolderWatch.moc"

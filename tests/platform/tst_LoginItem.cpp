@@ -163,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LoginItemTest)
+SORVANEL_TEST_GUILESS_MAIN(LoginItemTest)
 #include "tst_LoginItem.moc"

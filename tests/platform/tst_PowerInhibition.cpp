@@ -511,5 +511,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPowerInhibition)
+SORVANEL_TEST_GUILESS_MAIN(TestPowerInhibition)
 #include "tst_PowerInhibition.moc"

@@ -311,5 +311,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PreferencesStoreTest)
+SORVANEL_TEST_GUILESS_MAIN(PreferencesStoreTest)
 #include "tst_PreferencesStore.moc"

@@ -127,5 +127,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SleepMonitorTest)
+SORVANEL_TEST_GUILESS_MAIN(SleepMonitorTest)
 #include "tst_SleepMonitor.moc"

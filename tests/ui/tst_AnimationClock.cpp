@@ -185,5 +185,5 @@ void TestAnimationClock::backdropFadesThenStops() {
     QVERIFY(!AnimationClock::shared().isRunning());
 }
 
-QTEST_MAIN(TestAnimationClock)
+SORVANEL_TEST_MAIN(TestAnimationClock)
 #include "tst_AnimationClock.moc"

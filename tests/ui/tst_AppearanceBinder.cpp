@@ -200,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAppearanceBinder)
+SORVANEL_TEST_MAIN(TestAppearanceBinder)
 #include "tst_AppearanceBinder.moc"

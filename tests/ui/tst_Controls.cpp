@@ -217,5 +217,5 @@ void tst_Controls::cardShadowFollowsTheCard() {
     QVERIFY2(!shadowOf(&second), "the shadow goes with the card");
 }
 
-QTEST_MAIN(tst_Controls)
+SORVANEL_TEST_MAIN(tst_Controls)
 #include "tst_Controls.moc"

@@ -137,5 +137,5 @@ void TestDecorations::tidyMarkLook() {
     QCOMPARE(look.done, phase == TidyPhase::done);
 }
 
-QTEST_MAIN(TestDecorations)
+SORVANEL_TEST_MAIN(TestDecorations)
 #include "tst_Decorations.moc"

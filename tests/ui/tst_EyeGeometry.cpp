@@ -176,5 +176,5 @@ void TestEyeGeometry::missingFolderWritesNothing() {
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
-QTEST_MAIN(TestEyeGeometry)
+SORVANEL_TEST_MAIN(TestEyeGeometry)
 #include "tst_EyeGeometry.moc"

@@ -81,5 +81,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFolderChooser)
+SORVANEL_TEST_MAIN(TestFolderChooser)
 #include "tst_FolderChooser.moc"

@@ -51,5 +51,5 @@ void tst_Glyphs::everyNameDrawsInsideItsRectangle() {
     }
 }
 
-QTEST_MAIN(tst_Glyphs)
+SORVANEL_TEST_MAIN(tst_Glyphs)
 #include "tst_Glyphs.moc"

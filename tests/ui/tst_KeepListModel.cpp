@@ -252,5 +252,5 @@ void tst_KeepListModel::iconsAreLookedUpOncePerKindAndOnlyWhenAsked() {
     QCOMPARE(model.iconLookups(), firstRows);
 }
 
-QTEST_MAIN(tst_KeepListModel)
+SORVANEL_TEST_MAIN(tst_KeepListModel)
 #include "tst_KeepListModel.moc"

@@ -309,5 +309,5 @@ void tst_KeepListView::aLargeDesktopIsDrawnNotBuilt() {
     QVERIFY2(view.listModel()->iconLookups() <= extensions.size(), "icons are looked up per type of item");
 }
 
-QTEST_MAIN(tst_KeepListView)
+SORVANEL_TEST_MAIN(tst_KeepListView)
 #include "tst_KeepListView.moc"

@@ -396,5 +396,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPanelView)
+SORVANEL_TEST_MAIN(TestPanelView)
 #include "tst_PanelView.moc"

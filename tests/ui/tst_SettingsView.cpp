@@ -242,5 +242,5 @@ void tst_SettingsView::shotsRenderEveryScheduleInBothSchemes() {
     QCOMPARE(model.settings().appearance(), Appearance::system);
 }
 
-QTEST_MAIN(tst_SettingsView)
+SORVANEL_TEST_MAIN(tst_SettingsView)
 #include "tst_SettingsView.moc"

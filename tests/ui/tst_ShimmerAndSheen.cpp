@@ -255,5 +255,5 @@ void TestShimmerAndSheen::outlineStaysInsideTheView() {
     }
 }
 
-QTEST_MAIN(TestShimmerAndSheen)
+SORVANEL_TEST_MAIN(TestShimmerAndSheen)
 #include "tst_ShimmerAndSheen.moc"

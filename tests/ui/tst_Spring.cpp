@@ -61,5 +61,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SpringTest)
+SORVANEL_TEST_GUILESS_MAIN(SpringTest)
 #include "tst_Spring.moc"

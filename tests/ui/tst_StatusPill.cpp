@@ -76,5 +76,5 @@ void tst_StatusPill::newTextRollsIn() {
     QCOMPARE(rendered(pill), rendered(settled));
 }
 
-QTEST_MAIN(tst_StatusPill)
+SORVANEL_TEST_MAIN(tst_StatusPill)
 #include "tst_StatusPill.moc"

@@ -90,5 +90,5 @@ void TestTheme::gradientsRunCornerToCorner() {
     QCOMPARE(deep.finalStop(), r.topRight());
 }
 
-QTEST_GUILESS_MAIN(TestTheme)
+SORVANEL_TEST_GUILESS_MAIN(TestTheme)
 #include "tst_Theme.moc"

@@ -331,5 +331,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestToast)
+SORVANEL_TEST_MAIN(TestToast)
 #include "tst_Toast.moc"
