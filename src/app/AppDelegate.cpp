@@ -3,6 +3,7 @@
 #include "AppActions.h"
 #include "AppModel.h"
 #include "EyeGeometry.h"
+#include "Glyphs.h"
 #include "PanelWindow.h"
 #include "Placement.h"
 #include "Popover.h"
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -75,6 +77,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     setActivationPolicy(ActivationPolicy::accessory);
 
     m_tray->show();
+    // The menu's symbols, drawn in code, are outlined while the rest of the launch goes on.
+    QThreadPool::globalInstance()->start([] { Glyphs::prepare(QFont::Normal); });
     // Hand the dock request to the tray host now rather than after the rest of the launch.
     QGuiApplication::sync();
     m_model = &m_modelSource();

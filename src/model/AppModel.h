@@ -111,7 +111,8 @@ Q_SIGNALS:
 
 private:
     void afterWrite(Settings::Effect effect);
-    void finishTidy(const TidyResult& result);
+    // `record` is the result as stored, made on the worker.
+    void finishTidy(const TidyResult& result, const QByteArray& record);
     void recoverJournal();
     void applyFigures(quint64 generation, const QStringList& items, bool access, int count);
     void watchDesktop();

@@ -50,27 +50,30 @@ void AppModel::tidy(bool automatic) {
     QThreadPool::globalInstance()->start(
         [copy, automatic, started, journal, self] {
             const TidyResult result = Tidier::run(copy, automatic, started, journal);
+            // The record of a large run is megabytes of text: made here, not on the main thread.
+            const QByteArray record = result.moves.isEmpty() ? QByteArray() : TidyResultJson::encode(result);
             // Back on the main thread; the model is looked at only there.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [result, started, self] {
+                [result, record, started, self] {
                     if (!self)
                         return;
                     // A clock set back during the run must not stretch the wait beyond 0.9 s.
                     const auto elapsed =
                         std::chrono::milliseconds(std::max<qint64>(0, started.msecsTo(self->m_clock.now())));
                     if (elapsed >= shortestTidy)
-                        self->finishTidy(result);
+                        self->finishTidy(result, record);
                     else
                         self->m_pendingFinish = self->m_clock.schedule(
-                            shortestTidy - elapsed, false, [self, result] { self->finishTidy(result); });
+                            shortestTidy - elapsed, false,
+                            [self, result, record] { self->finishTidy(result, record); });
                 },
                 Qt::QueuedConnection);
         },
         1);
 }
 
-void AppModel::finishTidy(const TidyResult& result) {
+void AppModel::finishTidy(const TidyResult& result, const QByteArray& record) {
     m_tidy->setTidying(false);
     m_tidy->setPhase(TidyPhase::done);
     m_phaseReset = m_clock.schedule(1800ms, false, [this] { m_tidy->setPhase(TidyPhase::idle); });
@@ -80,7 +83,7 @@ void AppModel::finishTidy(const TidyResult& result) {
     bool stored = true;
     if (!result.moves.isEmpty()) {
         m_tidy->setLastResult(result);
-        stored = store.set(QStringLiteral("lastResult"), TidyResultJson::encode(result));
+        stored = store.set(QStringLiteral("lastResult"), record);
     }
     InterruptedTidy::finished(m_services.journalPath, stored);
 

@@ -3,6 +3,7 @@
 #include "GlyphOutlines.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,13 +45,22 @@ qreal strokeFor(int weight) {
 }
 
 // Outlines are built once per glyph and weight; the views repaint them at up to 30 Hz.
-const QPainterPath& designFor(Glyph glyph, int weight) {
+// The cache is shared with prepare() on a worker; an outline is built outside the lock
+// (twice at worst, when both ask at once).
+QPainterPath designFor(Glyph glyph, int weight) {
+    static QMutex lock;
     static QHash<quint32, QPainterPath> cache;
     const quint32 key = quint32(glyph) << 16 | quint32(std::clamp(weight, 0, 0xffff));
-    auto found = cache.find(key);
-    if (found == cache.end())
-        found = cache.insert(key, GlyphOutlines::design(glyph, strokeFor(weight)));
-    return *found;
+    {
+        const QMutexLocker locked(&lock);
+        const auto found = cache.constFind(key);
+        if (found != cache.cend())
+            return *found;
+    }
+    const QPainterPath built = GlyphOutlines::design(glyph, strokeFor(weight));
+    const QMutexLocker locked(&lock);
+    cache.insert(key, built);
+    return built;
 }
 
 } // namespace
@@ -110,4 +120,9 @@ QPixmap Glyphs::pixmap(Glyph glyph, qreal pointSize, int weight, const QBrush& f
     QPainter painter(&image);
     paint(painter, glyph, QRectF(0, 0, extent, extent), weight, fill);
     return image;
+}
+
+void Glyphs::prepare(int weight) {
+    for (const Entry& entry : Table)
+        designFor(entry.glyph, weight);
 }

@@ -59,4 +59,8 @@ void paint(QPainter& painter, Glyph glyph, const QRectF& rect, int weight, const
 // A ready image for menus and icons.
 QPixmap pixmap(Glyph glyph, qreal pointSize, int weight, const QBrush& fill, qreal devicePixelRatio = 1);
 
+// Builds the outlines of every glyph at `weight` ahead of their first use, so that the
+// first menu does not wait for them. Safe on any thread.
+void prepare(int weight);
+
 } // namespace Glyphs
