@@ -69,7 +69,6 @@ public:
     PanelWindow* panelWindow() const { return m_panelWindow.get(); }
     AboutDialog* aboutDialog() const;
     QMenu* openMenu() const;
-    const LaunchOptions& launchOptions() const { return m_options; }
 
 private:
     void setActivationPolicy(ActivationPolicy policy);

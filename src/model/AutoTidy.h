@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 // How often the desktop is tidied by itself. The values are stored in the settings.
 namespace AutoTidyOption {
 Q_NAMESPACE
@@ -12,12 +10,6 @@ enum class AutoTidy { off = 0, daily = 1, weekly = 2, monthly = 3 };
 Q_ENUM_NS(AutoTidy)
 } // namespace AutoTidyOption
 using AutoTidy = AutoTidyOption::AutoTidy;
-
-inline std::optional<AutoTidy> autoTidyFromInt(qint64 value) {
-    if (value < 0 || value > 3)
-        return std::nullopt;
-    return AutoTidy(value);
-}
 
 inline QString autoTidyLabel(AutoTidy value) {
     switch (value) {

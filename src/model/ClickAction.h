@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 // What a plain click on the tray icon does. The values are stored in the settings.
 namespace ClickActionOption {
 Q_NAMESPACE
@@ -12,14 +10,6 @@ enum class ClickAction { panel = 0, toggleAwake = 1 };
 Q_ENUM_NS(ClickAction)
 } // namespace ClickActionOption
 using ClickAction = ClickActionOption::ClickAction;
-
-inline std::optional<ClickAction> clickActionFromInt(qint64 value) {
-    if (value == 0)
-        return ClickAction::panel;
-    if (value == 1)
-        return ClickAction::toggleAwake;
-    return std::nullopt;
-}
 
 inline QString clickActionLabel(ClickAction value) {
     return value == ClickAction::toggleAwake ? QStringLiteral("Toggles Keep Awake")

@@ -68,10 +68,6 @@ void TidyButton::setPhase(TidyPhase phase) {
     update();
 }
 
-bool TidyButton::isChanging() const {
-    return m_swap->isRunning();
-}
-
 QSize TidyButton::sizeHint() const {
     return {int(std::ceil(labelSize(LabelSize, LabelWeight).width())) + 2 * 17, int(Height)};
 }

@@ -20,7 +20,6 @@ public:
 
     TidyPhase phase() const { return m_phase; }
     void setPhase(TidyPhase phase);
-    bool isChanging() const;
 
     static QString title(TidyPhase phase);
     static Glyph glyphFor(TidyPhase phase);

@@ -22,7 +22,6 @@ constexpr int Spacing = 14;
 
 SettingsView::SettingsView(AppModel& model, QWidget* parent)
     : QWidget(parent)
-    , m_model(model)
     , m_backdrop(new Backdrop(this))
     , m_header(new SettingsHeader(model))
     , m_general(new GeneralSettings(model))

@@ -34,7 +34,6 @@ protected:
 private:
     void fitHeight();
 
-    AppModel& m_model;
     Backdrop* m_backdrop;
     SettingsHeader* m_header;
     GeneralSettings* m_general;

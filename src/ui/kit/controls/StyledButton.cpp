@@ -19,11 +19,6 @@ void StyledButton::setGlyph(std::optional<Glyph> glyph) {
     update();
 }
 
-void StyledButton::setGlyphPainter(GlyphPainter painter) {
-    m_glyphPainter = std::move(painter);
-    update();
-}
-
 QSizeF StyledButton::labelSize(qreal size, int weight) const {
     const QFontMetricsF metrics(UiFont::make(size, weight));
     const qreal glyphSide = m_glyph ? Glyphs::side(size) : 0;
@@ -38,10 +33,7 @@ void StyledButton::paintLabel(QPainter& painter, const QRectF& rect, qreal size,
     if (m_glyph) {
         const qreal side = Glyphs::side(size);
         const QRectF box(x, rect.center().y() - side / 2, side, side);
-        if (m_glyphPainter)
-            m_glyphPainter(painter, box, colour);
-        else
-            Glyphs::paint(painter, *m_glyph, box, weight, colour);
+        Glyphs::paint(painter, *m_glyph, box, weight, colour);
         x += side + labelSpacing;
     }
     if (!text().isEmpty()) {

@@ -21,10 +21,6 @@ public:
     std::optional<Glyph> glyph() const { return m_glyph; }
     void setGlyph(std::optional<Glyph> glyph);
 
-    // The views replace the glyph with a drawing of their own (an animated sparkle, say).
-    using GlyphPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
-    void setGlyphPainter(GlyphPainter painter);
-
 protected:
     static constexpr qreal labelSpacing = 6;
 
@@ -38,5 +34,4 @@ protected:
 
 private:
     std::optional<Glyph> m_glyph;
-    GlyphPainter m_glyphPainter;
 };

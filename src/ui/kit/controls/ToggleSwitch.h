@@ -20,7 +20,6 @@ public:
     // Invalid: the theme's gold.
     QColor tint() const { return m_tint; }
     void setTint(const QColor& tint);
-    Size controlSize() const { return m_size; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -17,7 +17,6 @@ public:
     // Draws in the target's logical coordinates.
     QPainter& painter() { return m_painter; }
     QImage& image() { return m_image; }
-    qreal scaleX() const { return m_sx; }
     qreal scaleY() const { return m_sy; }
 
     void finish();
