@@ -24,8 +24,9 @@ bool hold(KeepAwake& power, bool display) {
     power.request(display, [&](bool held) { answer = held; });
     if (answer || !power.pending())
         return false;
-    QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
-    return answer.value_or(false) && !power.pending();
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+        return false;
+    return *answer && !power.pending();
 }
 
 } // namespace
