@@ -247,8 +247,8 @@ private:
         for (const Stall& stall : m_stalls)
             std::printf("stall %.1f ms ending %.0f ms after launch, %s\n", msOf(stall.late), msOf(stall.at),
                         phaseName(stall.phase));
-        if (m_model && m_model->tidyState().lastResult())
-            std::printf("folder %s\n", qPrintable(m_model->tidyState().lastResult()->folder));
+        if (m_model && m_model->tidyState().lastTidy())
+            std::printf("folder %s\n", qPrintable(m_model->tidyState().lastTidy()->folder));
         std::fflush(stdout);
         QCoreApplication::exit(complete ? 0 : 1);
     }

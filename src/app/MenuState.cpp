@@ -2,6 +2,7 @@
 #include "AppModel.h"
 
 MenuState MenuState::of(const AppModel& model) {
-    return {model.awake().active(), model.awake().remainingText(), model.tidyState().tidying(), model.tidyState().lastResult().has_value(),
-            model.launchAtLogin()};
+    const TidyState& tidy = model.tidyState();
+    return {model.awake().active(), model.awake().remainingText(), tidy.tidying(),
+            tidy.lastTidy().has_value() && !tidy.undoing(), model.launchAtLogin()};
 }

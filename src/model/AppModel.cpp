@@ -2,11 +2,9 @@
 #include "AwakeText.h"
 #include "ColorSchemeMonitor.h"
 #include "FolderWatch.h"
-#include "InterruptedTidy.h"
 #include "ModelServices.h"
 #include "PreferencesStore.h"
 #include "SleepMonitor.h"
-#include "TidyResultJson.h"
 #include "ToastPresenter.h"
 
 using namespace std::chrono_literals;
@@ -35,9 +33,7 @@ AppModel::AppModel(ModelServices& services, QObject* parent)
     connect(m_awake.get(), &AwakeSession::refused, this, [this] { setFlash(refusedText); });
     if (!store.contains(QStringLiteral("autoBaseline")))
         store.set(QStringLiteral("autoBaseline"), m_clock.now());
-    m_tidy->setLastResult(InterruptedTidy::storedResult(store));
-    if (!m_services.journalPath.isEmpty())
-        recoverJournal();
+    loadLastTidy();
 }
 
 AppModel::~AppModel() = default;

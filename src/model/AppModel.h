@@ -110,10 +110,13 @@ Q_SIGNALS:
     void launchAtLoginChanged();
 
 private:
+    struct TidyRun;
+    struct UndoRun;
+
     void afterWrite(Settings::Effect effect);
-    // `record` is the result as stored, made on the worker.
-    void finishTidy(const TidyResult& result, const QByteArray& record);
-    void recoverJournal();
+    void finishTidy(const TidyRun& run);
+    void finishUndo(const UndoRun& run);
+    void loadLastTidy();
     void applyFigures(quint64 generation, const QStringList& items, bool access, int count);
     void watchDesktop();
     void updateScheme();
@@ -131,6 +134,8 @@ private:
     std::unique_ptr<ClockTimer> m_demoDone;
     std::unique_ptr<ClockTimer> m_demoIdle;
     std::unique_ptr<ClockTimer> m_pendingFinish;
+    // The last tidy's record when it could not be written to its file; undo uses it then.
+    std::shared_ptr<const TidyResult> m_unstoredRecord;
     std::unique_ptr<FolderWatch> m_desktopWatch;
     ToastPresenter* m_toasts = nullptr;
     FolderChooser* m_chooser = nullptr;

@@ -8,9 +8,11 @@
 #include "RelativeTime.h"
 #include "Tidier.h"
 #include "TidyJournal.h"
+#include "TidyRecord.h"
 #include "TidyResultJson.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -36,8 +38,22 @@ TidyOptions AppModel::options() const {
     return o;
 }
 
+// What a run hands back to the main thread: its figures, not its moves, which are in the
+// record file by then (or, when that could not be written, in `unstored`).
+struct AppModel::TidyRun {
+    LastTidy summary;
+    qsizetype failures = 0;
+    bool automatic = false;
+    std::shared_ptr<const TidyResult> unstored;
+};
+
+struct AppModel::UndoRun {
+    Tidier::UndoCounts counts;
+    bool unreadable = false; // the record was gone or damaged: nothing was put back
+};
+
 void AppModel::tidy(bool automatic) {
-    if (m_tidy->tidying() || m_tidy->recovering())
+    if (m_tidy->tidying() || m_tidy->undoing() || m_tidy->recovering())
         return;
     m_tidy->setTidying(true);
     m_phaseReset.reset();
@@ -46,49 +62,57 @@ void AppModel::tidy(bool automatic) {
     const TidyOptions copy = options();
     const QDateTime started = m_clock.now();
     const QString journal = m_services.journalPath;
+    const QString recordPath = m_services.recordPath;
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start(
-        [copy, automatic, started, journal, self] {
-            const TidyResult result = Tidier::run(copy, automatic, started, journal);
-            // The record of a large run is megabytes of text: made here, not on the main thread.
-            const QByteArray record = result.moves.isEmpty() ? QByteArray() : TidyResultJson::encode(result);
+        [copy, automatic, started, journal, recordPath, self] {
+            TidyResult result = Tidier::run(copy, automatic, started, journal);
+            TidyRun run{LastTidy::of(result), result.failures.size(), automatic, nullptr};
+            // The record of a large run is megabytes: written here, not on the main thread.
+            bool stored = true;
+            if (!result.moves.isEmpty()) {
+                stored = TidyRecord::write(recordPath, TidyResultJson::encode(result));
+                if (!stored) {
+                    qWarning().noquote() << QStringLiteral("Sorvanel: the record of this tidy could not be "
+                                                           "written to %1; its journal is kept")
+                                                .arg(recordPath);
+                    run.unstored = std::make_shared<const TidyResult>(std::move(result));
+                }
+            }
+            InterruptedTidy::finished(journal, stored);
             // Back on the main thread; the model is looked at only there.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [result, record, started, self] {
+                [run, started, self] {
                     if (!self)
                         return;
                     // A clock set back during the run must not stretch the wait beyond 0.9 s.
                     const auto elapsed =
                         std::chrono::milliseconds(std::max<qint64>(0, started.msecsTo(self->m_clock.now())));
                     if (elapsed >= shortestTidy)
-                        self->finishTidy(result, record);
+                        self->finishTidy(run);
                     else
-                        self->m_pendingFinish = self->m_clock.schedule(
-                            shortestTidy - elapsed, false,
-                            [self, result, record] { self->finishTidy(result, record); });
+                        self->m_pendingFinish = self->m_clock.schedule(shortestTidy - elapsed, false,
+                                                                       [self, run] { self->finishTidy(run); });
                 },
                 Qt::QueuedConnection);
         },
         1);
 }
 
-void AppModel::finishTidy(const TidyResult& result, const QByteArray& record) {
+void AppModel::finishTidy(const TidyRun& run) {
     m_tidy->setTidying(false);
     m_tidy->setPhase(TidyPhase::done);
     m_phaseReset = m_clock.schedule(1800ms, false, [this] { m_tidy->setPhase(TidyPhase::idle); });
 
-    PreferencesStore& store = *m_services.store;
-    store.set(QStringLiteral("lastTidyDate"), result.date);
-    bool stored = true;
-    if (!result.moves.isEmpty()) {
-        m_tidy->setLastResult(result);
-        stored = store.set(QStringLiteral("lastResult"), record);
+    m_services.store->set(QStringLiteral("lastTidyDate"), run.summary.date);
+    if (run.summary.count > 0) {
+        m_unstoredRecord = run.unstored;
+        m_tidy->setLastTidy(run.summary);
     }
-    InterruptedTidy::finished(m_services.journalPath, stored);
 
-    if (result.moves.isEmpty() && result.failures.isEmpty()) {
-        if (result.automatic) {
+    if (run.summary.count == 0 && run.failures == 0) {
+        if (run.automatic) {
             refreshDesktop();
             return;
         }
@@ -96,24 +120,58 @@ void AppModel::finishTidy(const TidyResult& result, const QByteArray& record) {
                   QStringLiteral("checkmark"));
     } else {
         showToast(QStringLiteral("Desktop cleaned"),
-                  countedItems(result.moves.size()) + QStringLiteral(" moved to ") +
-                      QFileInfo(result.folder).fileName(),
+                  countedItems(run.summary.count) + QStringLiteral(" moved to ") +
+                      QFileInfo(run.summary.folder).fileName(),
                   QStringLiteral("sparkles"));
     }
-    if (result.failures.isEmpty())
+    if (run.failures == 0)
         setFlash(std::nullopt);
     else
-        setFlash(countedItems(result.failures.size()) + QStringLiteral(" couldn't be moved."));
+        setFlash(countedItems(run.failures) + QStringLiteral(" couldn't be moved."));
     refreshDesktop();
 }
 
 void AppModel::undoLastTidy() {
     // An undo while a run fills the same folders would empty and climb them under it.
-    if (!m_tidy->lastResult() || m_tidy->tidying() || m_tidy->recovering())
+    if (!m_tidy->lastTidy() || m_tidy->tidying() || m_tidy->undoing() || m_tidy->recovering())
         return;
-    const Tidier::UndoCounts counts = Tidier::undo(*m_tidy->lastResult(), m_services.journalPath);
-    m_tidy->setLastResult(std::nullopt);
-    InterruptedTidy::finished(m_services.journalPath, m_services.store->remove(QStringLiteral("lastResult")));
+    m_tidy->setUndoing(true);
+    const QString journal = m_services.journalPath;
+    const QString recordPath = m_services.recordPath;
+    const std::shared_ptr<const TidyResult> unstored = std::exchange(m_unstoredRecord, nullptr);
+    QPointer<AppModel> self(this);
+    QThreadPool::globalInstance()->start(
+        [journal, recordPath, unstored, self] {
+            UndoRun run;
+            const std::optional<TidyResult> record = unstored ? std::optional(*unstored) : TidyRecord::read(recordPath);
+            if (record) {
+                run.counts = Tidier::undo(*record, journal);
+                InterruptedTidy::finished(journal, TidyRecord::remove(recordPath));
+            } else {
+                run.unreadable = true;
+                qWarning().noquote()
+                    << QStringLiteral("Sorvanel: the last tidy's record at %1 could not be read; nothing was put back")
+                           .arg(recordPath);
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [run, self] {
+                    if (self)
+                        self->finishUndo(run);
+                },
+                Qt::QueuedConnection);
+        },
+        1);
+}
+
+void AppModel::finishUndo(const UndoRun& run) {
+    m_tidy->setUndoing(false);
+    m_tidy->setLastTidy(std::nullopt);
+    if (run.unreadable) {
+        setFlash(QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
+        return;
+    }
+    const Tidier::UndoCounts& counts = run.counts;
     showToast(QStringLiteral("Tidy undone"),
               countedItems(counts.restored) + QStringLiteral(" back on the desktop"),
               QStringLiteral("arrow.uturn.backward"));
@@ -126,20 +184,37 @@ void AppModel::undoLastTidy() {
     refreshDesktop();
 }
 
-void AppModel::recoverJournal() {
-    // Settling a journal compares whole files: not on the main thread.
+void AppModel::loadLastTidy() {
+    // Reading the record and settling a journal are file work: not on the main thread.
     m_tidy->setRecovering(true);
+    PreferencesStore& store = *m_services.store;
+    // Earlier versions kept the record in the settings file; it moves to its own.
+    const QString legacyKey = QStringLiteral("lastResult");
+    const std::optional<QByteArray> legacy = store.data(legacyKey);
     const QString journal = m_services.journalPath;
+    const QString recordPath = m_services.recordPath;
     QPointer<AppModel> self(this);
-    QThreadPool::globalInstance()->start([journal, self] {
-        const TidyJournal::Recovery recovered = InterruptedTidy::recover(journal);
+    QThreadPool::globalInstance()->start([legacy, legacyKey, journal, recordPath, self] {
+        // A record file already there is newer than the settings' copy.
+        const bool moved = legacy && (TidyRecord::exists(recordPath) || TidyRecord::write(recordPath, *legacy));
+        const InterruptedTidy::Settled settled = InterruptedTidy::settle(journal, recordPath);
+        const std::optional<TidyResult> record = TidyRecord::read(recordPath);
+        const std::optional<LastTidy> last =
+            record && !record->moves.isEmpty() ? std::optional(LastTidy::of(*record)) : std::nullopt;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [journal, recovered, self] {
+            [moved, settled, last, legacyKey, self] {
                 if (!self)
-                    return; // the journal stays for the next start
-                InterruptedTidy::adopt(*self->m_services.store, journal, recovered);
-                self->m_tidy->setLastResult(InterruptedTidy::storedResult(*self->m_services.store));
+                    return; // a journal stays for the next start
+                PreferencesStore& store = *self->m_services.store;
+                if (moved)
+                    store.remove(legacyKey);
+                // So that the schedule does not start a catch-up tidy that would take the
+                // place of the run that was cut short.
+                const std::optional<QDateTime> lastDate = store.date(QStringLiteral("lastTidyDate"));
+                if (settled.cutShortRun && (!lastDate || *lastDate < *settled.cutShortRun))
+                    store.set(QStringLiteral("lastTidyDate"), *settled.cutShortRun);
+                self->m_tidy->setLastTidy(last);
                 self->m_tidy->setRecovering(false);
                 // A catch-up tidy asked for meanwhile was refused; it is due again now.
                 if (self->m_started)
@@ -150,7 +225,7 @@ void AppModel::recoverJournal() {
 }
 
 void AppModel::openArchive() {
-    QString folder = m_tidy->lastResult() ? m_tidy->lastResult()->folder : m_settings->archivePath();
+    QString folder = m_tidy->lastTidy() ? m_tidy->lastTidy()->folder : m_settings->archivePath();
     if (!QFileInfo::exists(folder))
         folder = m_settings->archivePath();
     QDir().mkpath(folder);
@@ -158,10 +233,10 @@ void AppModel::openArchive() {
 }
 
 std::optional<QString> AppModel::lastTidyText() const {
-    if (!m_tidy->lastResult())
+    if (!m_tidy->lastTidy())
         return std::nullopt;
-    return QStringLiteral("Last tidy ") + RelativeTime::phrase(m_tidy->lastResult()->date, m_clock.now()) +
-           QStringLiteral(" \u00b7 ") + countedItems(m_tidy->lastResult()->moves.size());
+    return QStringLiteral("Last tidy ") + RelativeTime::phrase(m_tidy->lastTidy()->date, m_clock.now()) +
+           QStringLiteral(" \u00b7 ") + countedItems(m_tidy->lastTidy()->count);
 }
 
 void AppModel::demoTidyAnimation() {

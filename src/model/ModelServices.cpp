@@ -7,6 +7,7 @@
 #include "PreferencesStore.h"
 #include "SleepMonitor.h"
 #include "TidyJournal.h"
+#include "TidyRecord.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,7 @@ ModelServices& ModelServices::system() {
         &::paletteIsDark,
         QCoreApplication::applicationFilePath(),
         TidyJournal::defaultPath(),
+        TidyRecord::defaultPath(),
     };
     return services;
 }

@@ -23,6 +23,7 @@ struct ModelServices {
     std::function<bool()> paletteIsDark;  // the application palette's lightness
     QString executable;                   // what a login item starts
     QString journalPath;                  // where a tidy keeps its journal; empty: none
+    QString recordPath;                   // where the last tidy's record is kept
 
     static ModelServices& system();
 };

@@ -7,6 +7,13 @@ void TidyState::setTidying(bool value) {
     Q_EMIT tidyingChanged();
 }
 
+void TidyState::setUndoing(bool value) {
+    if (m_undoing == value)
+        return;
+    m_undoing = value;
+    Q_EMIT undoingChanged();
+}
+
 void TidyState::setRecovering(bool value) {
     if (m_recovering == value)
         return;
@@ -21,8 +28,9 @@ void TidyState::setPhase(TidyPhase value) {
     Q_EMIT phaseChanged();
 }
 
-void TidyState::setLastResult(const std::optional<TidyResult>& value) {
-    // Results carry no equality; any assignment is announced.
-    m_lastResult = value;
-    Q_EMIT lastResultChanged();
+void TidyState::setLastTidy(const std::optional<LastTidy>& value) {
+    if (m_lastTidy == value)
+        return;
+    m_lastTidy = value;
+    Q_EMIT lastTidyChanged();
 }

@@ -8,10 +8,13 @@
 #include "ModelServices.h"
 #include "PreferencesStore.h"
 #include "Tidier.h"
+#include "TidyRecord.h"
+#include "TidyResultJson.h"
 #include "ToastPresenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +108,7 @@ public:
         services.loginItem = &loginItem;
         services.paletteIsDark = [this] { return paletteDark; };
         services.executable = QStringLiteral("/opt/sorvanel/bin/sorvanel");
+        services.recordPath = dir.filePath(QStringLiteral("state/last-tidy.json"));
     }
 
     ~ModelFixture() {
@@ -117,10 +121,26 @@ public:
     ModelFixture(const ModelFixture&) = delete;
     ModelFixture& operator=(const ModelFixture&) = delete;
 
-    AppModel& createModel() {
+    // With the stored last tidy read (and a journal settled) unless `loaded` is false.
+    AppModel& createModel(bool loaded = true) {
         model = std::make_unique<AppModel>(services);
         model->setToastPresenter(&toasts);
+        if (loaded && !QTest::qWaitFor([this] { return !model->tidyState().recovering(); }, 30000))
+            qWarning("the model did not finish reading its last tidy");
         return *model;
+    }
+
+    // The record of the last tidy as stored, when there is one that can be read.
+    std::optional<TidyResult> record() const { return TidyRecord::read(services.recordPath); }
+    bool hasRecord() const { return QFileInfo::exists(services.recordPath); }
+    bool writeRecord(const TidyResult& result) const {
+        return TidyRecord::write(services.recordPath, TidyResultJson::encode(result));
+    }
+
+    // An undo from start to its applied result.
+    bool runUndo() {
+        model->undoLastTidy();
+        return QTest::qWaitFor([this] { return !model->tidyState().undoing(); }, 30000);
     }
 
     QString archive() const { return dir.filePath(QStringLiteral("Archive")); }

@@ -53,6 +53,7 @@ struct Surroundings {
         services.files = &files;
         services.loginItem = &loginItem;
         services.journalPath = journalIn(folder);
+        services.recordPath = folder + QStringLiteral("/state/Sorvanel/last-tidy.json");
     }
     static QString journalIn(const QString& folder) {
         return folder + QStringLiteral("/state/Sorvanel/tidy-journal");
@@ -106,6 +107,11 @@ QStringList entries(const QString& folder) {
 // Waits until the model has settled what the journal held (on a worker thread).
 bool settled(const AppModel& model) {
     return QTest::qWaitFor([&] { return !model.tidyState().recovering(); }, 60000);
+}
+
+bool undone(AppModel& model) {
+    model.undoLastTidy();
+    return QTest::qWaitFor([&] { return !model.tidyState().undoing(); }, 60000);
 }
 
 QDateTime noon() {
@@ -243,19 +249,19 @@ private:
             return;
         const qsizetype away = m_contents.size() - census({m_desktop}).copies.size();
         if (expectedMoves >= 0)
-            QCOMPARE(model.tidyState().lastResult() ? model.tidyState().lastResult()->moves.size() : 0, expectedMoves);
-        QVERIFY2(bool(model.tidyState().lastResult()) == (away > 0),
+            QCOMPARE(model.tidyState().lastTidy() ? model.tidyState().lastTidy()->count : 0, expectedMoves);
+        QVERIFY2(bool(model.tidyState().lastTidy()) == (away > 0),
                  qPrintable(when + QStringLiteral(": %1 items away from the desktop, last result %2")
                                        .arg(away)
-                                       .arg(model.tidyState().lastResult() ? QStringLiteral("present")
+                                       .arg(model.tidyState().lastTidy() ? QStringLiteral("present")
                                                                : QStringLiteral("absent"))));
-        QCOMPARE(bool(around.store.data(QStringLiteral("lastResult"))), away > 0);
-        model.undoLastTidy();
+        QCOMPARE(QFileInfo::exists(around.services.recordPath), away > 0);
+        QVERIFY(undone(model));
         verifyOnce({m_desktop}, when + QStringLiteral(", after the undo"));
         QVERIFY2(entries(m_archive).isEmpty(),
                  qPrintable(when + QStringLiteral(": the archive still holds ") +
                             entries(m_archive).mid(0, 5).join(u", ")));
-        QVERIFY(!around.store.data(QStringLiteral("lastResult")));
+        QVERIFY(!QFileInfo::exists(around.services.recordPath));
     }
 
     bool startChild(QProcess& child) const {
@@ -413,8 +419,8 @@ private Q_SLOTS:
         {
             AppModel model(around.services);
             QVERIFY(settled(model));
-            QVERIFY(model.tidyState().lastResult());
-            QCOMPARE(model.tidyState().lastResult()->moves.size(), counted);
+            QVERIFY(model.tidyState().lastTidy());
+            QCOMPARE(model.tidyState().lastTidy()->count, counted);
         }
         const QStringList aside = QDir(journal.section(QLatin1Char('/'), 0, -2))
                                       .entryList({QStringLiteral("tidy-journal.corrupt-*")});
@@ -422,7 +428,7 @@ private Q_SLOTS:
         verifyOnce({m_desktop, m_archive}, QStringLiteral("after start-up"));
         AppModel model(around.services);
         QVERIFY(settled(model));
-        model.undoLastTidy();
+        QVERIFY(undone(model));
         QCOMPARE(census({m_desktop}).copies.size(), counted);
         verifyOnce({m_desktop, m_archive}, QStringLiteral("after the undo"));
     }

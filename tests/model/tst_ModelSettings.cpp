@@ -1,9 +1,6 @@
 #include "ModelFixture.h"
 #include "TestSupport.h"
-#include "TidyResultJson.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -134,7 +131,7 @@ private Q_SLOTS:
         QVERIFY2(!f->fileHasKey(key), "a registered default was written to the file");
         QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), f->clock.now());
         QVERIFY(model.desktop().access());
-        QVERIFY(!model.tidyState().lastResult());
+        QVERIFY(!model.tidyState().lastTidy());
     }
 
     void outOfRangeIntegers_data() {
@@ -159,22 +156,6 @@ private Q_SLOTS:
         const AppModel& model = f->createModel();
         QCOMPARE(modelValue(model, key).toInt(), loaded);
         QCOMPARE(f->store.integer(key), stored); // not rewritten by loading
-    }
-
-    void undecodableLastResultStays() {
-        TidyResult result;
-        result.date = f->clock.now();
-        result.folder = f->archive() + QStringLiteral("/2026/202612-Dec/2026 December 03");
-        result.moves = {{f->onDesktop(QStringLiteral("a.txt")), result.folder + QStringLiteral("/a.txt")}};
-        QJsonObject json = QJsonDocument::fromJson(TidyResultJson::encode(result)).object();
-        QVERIFY(json.contains(QStringLiteral("automatic")));
-        json.remove(QStringLiteral("automatic"));
-        const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
-        QVERIFY(f->store.set(QStringLiteral("lastResult"), bytes));
-
-        const AppModel& model = f->createModel();
-        QVERIFY(!model.tidyState().lastResult());
-        QCOMPARE(f->store.data(QStringLiteral("lastResult")), bytes);
     }
 
     void existingBaselineIsKept_data() {

@@ -76,13 +76,13 @@ private Q_SLOTS:
         stored.moves = {{place(from), place(to)}};
         QVERIFY(TestSupport::writeFile(stored.moves.first().to, "kept"));
         f->model.reset();
-        QVERIFY(f->store.set(QStringLiteral("lastResult"), TidyResultJson::encode(stored)));
+        QVERIFY(f->writeRecord(stored));
         if (!sound)
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("^Sorvanel: the last tidy's record")));
         f->createModel();
-        QCOMPARE(bool(model().tidyState().lastResult()), sound);
-        model().undoLastTidy();
+        QCOMPARE(bool(model().tidyState().lastTidy()), sound);
+        QVERIFY(f->runUndo());
         QCOMPARE(TestSupport::readFile(sound ? stored.moves.first().from : stored.moves.first().to),
                  QByteArray("kept"));
     }
@@ -106,19 +106,19 @@ private Q_SLOTS:
             writer.commit();
         }
         f->model.reset();
-        QVERIFY(f->store.set(QStringLiteral("lastResult"), TidyResultJson::encode(stored)));
+        QVERIFY(f->writeRecord(stored));
         f->services.journalPath = journal;
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression(QStringLiteral("^Sorvanel: an undo was cut short")));
-        f->createModel();
+        f->createModel(false);
         QVERIFY(model().tidyState().recovering());
         model().tidy(false);
         QVERIFY2(!model().tidyState().tidying(), "a tidy started before the journal was settled");
         QTRY_VERIFY(!model().tidyState().recovering());
-        QVERIFY(model().tidyState().lastResult());
-        QCOMPARE(model().tidyState().lastResult()->moves, QList<Move>{stored.moves.at(1)});
+        QCOMPARE(model().tidyState().lastTidy()->count, 1);
+        QCOMPARE(f->record()->moves, QList<Move>{stored.moves.at(1)});
         QVERIFY(!QFileInfo::exists(journal));
-        model().undoLastTidy();
+        QVERIFY(f->runUndo());
         QCOMPARE(TestSupport::readFile(stored.moves.at(1).from), QByteArray("b"));
         QCOMPARE(TestSupport::readFile(stored.moves.at(0).from), QByteArray("a"));
     }
@@ -146,8 +146,8 @@ private Q_SLOTS:
         QCOMPARE(f->toasts.shown, toasts);
         QCOMPARE(model().flash(), banner);
         QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), started);
-        QVERIFY(!model().tidyState().lastResult());
-        QVERIFY(!f->fileHasKey(QStringLiteral("lastResult")));
+        QVERIFY(!model().tidyState().lastTidy());
+        QVERIFY(!f->hasRecord());
         QVERIFY2(!QFileInfo::exists(f->archive()), "a run with nothing to move made folders");
     }
 
@@ -158,12 +158,13 @@ private Q_SLOTS:
                  QList<ShownToast>{
                      toast("Desktop cleaned", QStringLiteral("1 item moved to ") + dayFolder, "sparkles")});
         QVERIFY(!model().flash());
-        QVERIFY(model().tidyState().lastResult());
-        QCOMPARE(model().tidyState().lastResult()->moves.size(), 1);
+        QCOMPARE(model().tidyState().lastTidy(), (LastTidy{f->clock.now() - 900ms, runFolder(), 1}));
         QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
-        const std::optional<QByteArray> stored = f->store.data(QStringLiteral("lastResult"));
+        const std::optional<TidyResult> stored = f->record();
         QVERIFY(stored);
-        QCOMPARE(TidyResultJson::decode(*stored), model().tidyState().lastResult());
+        QCOMPARE(stored->moves, (QList<Move>{{f->onDesktop(QStringLiteral("notes.txt")),
+                                              runFolder() + QStringLiteral("/notes.txt")}}));
+        QVERIFY2(!f->fileHasKey(QStringLiteral("lastResult")), "the record went into the settings file");
         QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 0, 30000);
     }
 
@@ -179,7 +180,7 @@ private Q_SLOTS:
                  QList<ShownToast>{
                      toast("Desktop cleaned", QStringLiteral("0 items moved to ") + dayFolder, "sparkles")});
         QCOMPARE(model().flash(), QStringLiteral("3 items couldn't be moved."));
-        QVERIFY(!model().tidyState().lastResult());
+        QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(f->store.date(QStringLiteral("lastTidyDate")));
     }
 
@@ -261,17 +262,17 @@ private Q_SLOTS:
                                 QStringLiteral("4.txt"), QStringLiteral("5.txt")};
         QVERIFY(putOnDesktop(names));
         QVERIFY(f->runTidy(false));
-        QCOMPARE(model().tidyState().lastResult()->moves.size(), 5);
+        QCOMPARE(model().tidyState().lastTidy()->count, 5);
         for (int i = 0; i < deleted; ++i)
-            QVERIFY(QFile::remove(model().tidyState().lastResult()->moves.at(i).to));
+            QVERIFY(QFile::remove(f->record()->moves.at(i).to));
         const QDateTime lastTidy = *f->store.date(QStringLiteral("lastTidyDate"));
         f->toasts.shown.clear();
 
-        model().undoLastTidy();
+        QVERIFY(f->runUndo());
         QCOMPARE(f->toasts.shown, QList<ShownToast>{toast("Tidy undone", detail, "arrow.uturn.backward")});
         QCOMPARE(model().flash(), banner);
-        QVERIFY(!model().tidyState().lastResult());
-        QVERIFY(!f->fileHasKey(QStringLiteral("lastResult")));
+        QVERIFY(!model().tidyState().lastTidy());
+        QVERIFY(!f->hasRecord());
         QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), lastTidy);
         QCOMPARE(QDir(ModelFixture::desktopFolder()).entryList(QDir::Files).size(), 5 - deleted);
         QVERIFY2(!QFileInfo::exists(f->archive() + QStringLiteral("/2026")),
@@ -280,7 +281,7 @@ private Q_SLOTS:
 
     void undoWithoutResultDoesNothing() {
         model().setFlash(QStringLiteral("earlier"));
-        model().undoLastTidy();
+        QVERIFY(f->runUndo());
         QCOMPARE(f->toasts.shown, QList<ShownToast>());
         QCOMPARE(model().flash(), QStringLiteral("earlier"));
     }
@@ -288,13 +289,78 @@ private Q_SLOTS:
     void undoWhileTidyingIsIgnored() {
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
         QVERIFY(f->runTidy(false));
-        const std::optional<TidyResult> last = model().tidyState().lastResult();
+        const std::optional<LastTidy> last = model().tidyState().lastTidy();
         model().tidy(false);
         model().undoLastTidy();
-        QCOMPARE(model().tidyState().lastResult(), last);
-        QVERIFY(f->fileHasKey(QStringLiteral("lastResult")));
+        QVERIFY2(!model().tidyState().undoing(), "an undo started while a tidy ran");
+        QCOMPARE(model().tidyState().lastTidy(), last);
+        QVERIFY(f->hasRecord());
         QCOMPARE(f->toasts.shown.size(), 1);
-        QVERIFY(QFileInfo::exists(last->moves.constFirst().to));
+        QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
+    }
+
+    void tidyWhileUndoingIsIgnored() {
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QVERIFY(f->runTidy(false));
+        model().undoLastTidy();
+        QVERIFY(model().tidyState().undoing());
+        model().tidy(false);
+        QVERIFY2(!model().tidyState().tidying(), "a tidy started while an undo ran");
+        QTRY_VERIFY(!model().tidyState().undoing());
+        QVERIFY(QFileInfo::exists(f->onDesktop(QStringLiteral("notes.txt"))));
+    }
+
+    // Earlier versions kept the record in the settings file: it moves to its own file, as it
+    // stands, and the settings file no longer holds it.
+    void recordInTheSettingsMovesToItsFile_data() {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("readable") << true;
+        QTest::newRow("damaged") << false;
+    }
+    void recordInTheSettingsMovesToItsFile() {
+        QFETCH(bool, readable);
+        TidyResult stored;
+        stored.date = f->clock.now();
+        stored.folder = runFolder();
+        stored.root = f->archive();
+        stored.moves = {{f->onDesktop(QStringLiteral("a.txt")), runFolder() + QStringLiteral("/a.txt")}};
+        QVERIFY(TestSupport::writeFile(stored.moves.first().to, "a"));
+        const QByteArray bytes = readable ? TidyResultJson::encode(stored) : QByteArrayLiteral("{\"date\": ");
+        f->model.reset();
+        QVERIFY(f->store.set(QStringLiteral("lastResult"), bytes));
+
+        f->createModel();
+        QCOMPARE(TestSupport::readFile(f->services.recordPath), bytes);
+        QVERIFY(!f->fileHasKey(QStringLiteral("lastResult")));
+        QCOMPARE(model().tidyState().lastTidy().has_value(), readable);
+        QVERIFY(f->runUndo());
+        QCOMPARE(QFileInfo::exists(stored.moves.first().from), readable);
+    }
+
+    // Undo reads the record when it runs; one removed or damaged since the start puts
+    // nothing back and says so.
+    void undoWithTheRecordGone() {
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QVERIFY(f->runTidy(false));
+        QVERIFY(TestSupport::writeFile(f->services.recordPath, "damaged"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the last tidy's record at .* could not be read")));
+        QVERIFY(f->runUndo());
+        QCOMPARE(model().flash(), QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
+        QVERIFY(!model().tidyState().lastTidy());
+        QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
+    }
+
+    // A record that cannot be written (its folder is a file here) is kept in memory, so
+    // that the tidy can still be undone in this run.
+    void unwritableRecordStillUndoes() {
+        QVERIFY(TestSupport::writeFile(QFileInfo(f->services.recordPath).path()));
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the record of this tidy could not be written")));
+        QVERIFY(f->runTidy(false));
+        QCOMPARE(model().tidyState().lastTidy()->count, 1);
+        QVERIFY(f->runUndo());
+        QCOMPARE(f->toasts.shown.last(), toast("Tidy undone", QStringLiteral("1 item back on the desktop"), "arrow.uturn.backward"));
+        QVERIFY(QFileInfo::exists(f->onDesktop(QStringLiteral("notes.txt"))));
     }
 
     void lastTidyText() {

@@ -265,7 +265,7 @@ private Q_SLOTS:
 
         if (lastResult) {
             QTest::mouseClick(part<SecondaryButton>("bannerShow"), Qt::LeftButton);
-            QCOMPARE(f->opened, QStringList{model().tidyState().lastResult()->folder});
+            QCOMPARE(f->opened, QStringList{model().tidyState().lastTidy()->folder});
         }
         QTest::mouseClick(part<PlainGlyphButton>("bannerClose"), Qt::LeftButton);
         QVERIFY(!model().flash());

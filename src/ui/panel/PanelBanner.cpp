@@ -42,5 +42,5 @@ QString PanelBanner::text() const {
 
 void PanelBanner::refresh(const QString& text) {
     m_text->setText(text);
-    m_show->setVisible(m_model.tidyState().lastResult().has_value());
+    m_show->setVisible(m_model.tidyState().lastTidy().has_value());
 }

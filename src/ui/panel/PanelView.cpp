@@ -56,7 +56,7 @@ PanelView::PanelView(AppModel& model, QWidget* parent)
     for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::untilChanged, &AwakeSession::nowChanged})
         connect(&session, signal, this, [this] { m_header->refresh(m_model); });
     connect(&model, &AppModel::flashChanged, this, &PanelView::refreshBanner);
-    connect(&model.tidyState(), &TidyState::lastResultChanged, this, &PanelView::refreshBanner);
+    connect(&model.tidyState(), &TidyState::lastTidyChanged, this, &PanelView::refreshBanner);
     refresh();
 }
 

@@ -72,7 +72,7 @@ TidyCard::TidyCard(AppModel& model, QWidget* parent)
     showKeepList(m_stays->on());
 
     const TidyState& tidying = model.tidyState();
-    for (auto signal : {&TidyState::phaseChanged, &TidyState::lastResultChanged})
+    for (auto signal : {&TidyState::phaseChanged, &TidyState::lastTidyChanged, &TidyState::undoingChanged})
         connect(&tidying, signal, this, &TidyCard::refresh);
     const DesktopFigures& desktop = model.desktop();
     for (auto signal : {&DesktopFigures::countChanged, &DesktopFigures::accessChanged, &DesktopFigures::itemsChanged})
@@ -189,7 +189,7 @@ void TidyCard::refresh() {
     m_privacy->setVisible(!m_model.desktop().access());
     m_tidy->setPhase(phase);
     m_tidy->setEnabled(!(phase == TidyPhase::idle && count == 0));
-    m_undo->setEnabled(m_model.tidyState().lastResult().has_value());
+    m_undo->setEnabled(m_model.tidyState().lastTidy().has_value() && !m_model.tidyState().undoing());
     m_grouping->setSelection(int(m_model.settings().grouping()));
     m_skipFolders->setOn(m_model.settings().leaveFolders());
     m_keepToggle->setKept(m_model.keptOnDesktop());
