@@ -117,6 +117,9 @@ private:
     void finishTidy(const TidyRun& run);
     void finishUndo(const UndoRun& run);
     void loadLastTidy();
+    // After `items` went (a listing that shrank, a run's moves): the freed heap goes back
+    // to the system once things are quiet.
+    void giveBackMemoryAfter(qsizetype items);
     void applyFigures(quint64 generation, const QStringList& items, bool access, int count);
     void watchDesktop();
     void updateScheme();
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<ClockTimer> m_demoDone;
     std::unique_ptr<ClockTimer> m_demoIdle;
     std::unique_ptr<ClockTimer> m_pendingFinish;
+    std::unique_ptr<ClockTimer> m_giveBack;
     // The last tidy's record when it could not be written to its file; undo uses it then.
     std::shared_ptr<const TidyResult> m_unstoredRecord;
     std::unique_ptr<FolderWatch> m_desktopWatch;

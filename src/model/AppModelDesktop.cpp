@@ -3,6 +3,7 @@
 #include "FileManager.h"
 #include "FolderChooser.h"
 #include "FolderWatch.h"
+#include "FreedMemory.h"
 #include "LoginItem.h"
 #include "ModelServices.h"
 #include "Tidier.h"
@@ -14,6 +15,8 @@
 #include <QThreadPool>
 
 #include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -59,12 +62,24 @@ void AppModel::refreshDesktop() {
 void AppModel::applyFigures(quint64 generation, const QStringList& items, bool access, int count) {
     m_refreshRunning = false;
     if (m_refreshes.accept(generation)) {
+        const qsizetype before = m_desktop->items().size();
         m_desktop->apply(items, access, count);
+        giveBackMemoryAfter(before - items.size());
     }
     if (m_refreshPending) {
         m_refreshPending = false;
         refreshDesktop();
     }
+}
+
+void AppModel::giveBackMemoryAfter(qsizetype items) {
+    // Below this, what is freed is reused soon enough.
+    constexpr qsizetype many = 1000;
+    if (items < many)
+        return;
+    // Once a tidy's refreshes have settled, and never on the main thread: trimming a large
+    // heap takes milliseconds.
+    m_giveBack = m_clock.schedule(1500ms, false, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
 }
 
 void AppModel::watchDesktop() {

@@ -110,6 +110,7 @@ void AppModel::finishTidy(const TidyRun& run) {
         m_unstoredRecord = run.unstored;
         m_tidy->setLastTidy(run.summary);
     }
+    giveBackMemoryAfter(run.summary.count);
 
     if (run.summary.count == 0 && run.failures == 0) {
         if (run.automatic) {
@@ -166,6 +167,7 @@ void AppModel::undoLastTidy() {
 
 void AppModel::finishUndo(const UndoRun& run) {
     m_tidy->setUndoing(false);
+    giveBackMemoryAfter(m_tidy->lastTidy() ? m_tidy->lastTidy()->count : 0);
     m_tidy->setLastTidy(std::nullopt);
     if (run.unreadable) {
         setFlash(QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
@@ -215,6 +217,7 @@ void AppModel::loadLastTidy() {
                 if (settled.cutShortRun && (!lastDate || *lastDate < *settled.cutShortRun))
                     store.set(QStringLiteral("lastTidyDate"), *settled.cutShortRun);
                 self->m_tidy->setLastTidy(last);
+                self->giveBackMemoryAfter(last ? last->count : 0);
                 self->m_tidy->setRecovering(false);
                 // A catch-up tidy asked for meanwhile was refused; it is due again now.
                 if (self->m_started)
