@@ -18,9 +18,19 @@ function(sorvanel_precompile target kind)
     target_precompile_headers(${target} PRIVATE ${sorvanel_pch_${kind}})
 endfunction()
 
-# The first test program of each layer makes the set; the others reuse it. A test's
-# moc file is all but empty (its classes are moc'ed into the test itself): loading the
-# headers there would cost more than it saves.
+# `target` uses the set `owner` made. GCC takes a set only where the command line defines
+# the same macros the set was made with (so ui's set is no use to app, which links Network
+# besides); a set it cannot use fails the build (-Werror=invalid-pch) rather than quietly
+# costing its headers again.
+function(sorvanel_precompile_from target owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# Test code shares three sets: one for the programs without widgets (engine, platform,
+# model and the test support library, which are built with the same flags), one for ui's,
+# one for app's (which links Network besides). The first target of a set makes it; the others reuse it. A test's moc file is
+# all but empty (its classes are moc'ed into the test itself): loading the headers there
+# would cost more than it saves.
 # The set also brings the test files the registration of tests/support/TestMain.h; where
 # nothing is precompiled, that header is included into each file directly.
 function(sorvanel_precompile_test target layer)
@@ -31,17 +41,17 @@ function(sorvanel_precompile_test target layer)
         target_compile_options(${target} PRIVATE "SHELL:-include ${test_main}")
         return()
     endif()
-    get_property(first GLOBAL PROPERTY sorvanel_test_pch_${layer})
+    set(kind dbus)
+    set(group dbus)
+    if(layer STREQUAL "ui" OR layer STREQUAL "app")
+        set(kind widgets)
+        set(group ${layer})
+    endif()
+    get_property(first GLOBAL PROPERTY sorvanel_test_pch_${group})
     if(first)
         target_precompile_headers(${target} REUSE_FROM ${first})
     else()
-        set(kind core)
-        if(layer STREQUAL "ui" OR layer STREQUAL "app")
-            set(kind widgets)
-        elseif(layer STREQUAL "platform" OR layer STREQUAL "model" OR layer STREQUAL "selftest")
-            set(kind dbus)
-        endif()
         target_precompile_headers(${target} PRIVATE ${sorvanel_pch_${kind}} <QtTest/QtTest> ${test_main})
-        set_property(GLOBAL PROPERTY sorvanel_test_pch_${layer} ${target})
+        set_property(GLOBAL PROPERTY sorvanel_test_pch_${group} ${target})
     endif()
 endfunction()
