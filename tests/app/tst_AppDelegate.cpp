@@ -26,7 +26,8 @@ public:
         options.prepend(QStringLiteral("sorvanel"));
         delegate = std::make_unique<AppDelegate>(model, options);
         delegate->setTrayCheck([tray] { return tray; });
-        QTest::qWaitFor([this] { return delegate->statusItem() != nullptr; });
+        if (!QTest::qWaitFor([this] { return delegate->statusItem() != nullptr; }))
+            qWarning("the shell made no status item");
     }
     ~Shell() {
         delegate.reset();

@@ -125,7 +125,9 @@ private Q_SLOTS:
     void toggleSymbolFollowsState() {
         // "eye" while asleep, "eye.slash" while awake: two different images.
         const std::unique_ptr<QMenu> asleep(StatusMenu::build(MenuState{}));
-        const std::unique_ptr<QMenu> awake(StatusMenu::build(MenuState{true}));
+        MenuState awakeState;
+        awakeState.awake = true;
+        const std::unique_ptr<QMenu> awake(StatusMenu::build(awakeState));
         const QImage eye = asleep->actions().at(1)->icon().pixmap(16).toImage();
         const QImage eyeSlash = awake->actions().at(1)->icon().pixmap(16).toImage();
         QVERIFY(!eye.isNull());

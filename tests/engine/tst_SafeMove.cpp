@@ -816,8 +816,9 @@ private Q_SLOTS:
         QVERIFY(makeItem(kind, from));
         const auto before = snapshot(from);
         bool removed = false;
-        TreeCopy::TestHooks::setAfterPlaced([&](int, const char*) {
-            removed = kind == Kind::Folder ? QDir(from).removeRecursively() : QFile::remove(from);
+        const bool folder = kind == Kind::Folder;
+        TreeCopy::TestHooks::setAfterPlaced([&removed, &from, folder](int, const char*) {
+            removed = folder ? QDir(from).removeRecursively() : QFile::remove(from);
         });
         QTest::failOnWarning(QRegularExpression(u"^Sorvanel: "_s));
 
