@@ -197,7 +197,7 @@ private:
     void rightClick() {
         m_clickFired = m_clock.nsecsElapsed();
         m_phase = Phase::menu;
-        m_shell.tray().clicked(TrayClick{true, Qt::NoModifier});
+        m_shell.tray().clicked(TrayClick{TrayButton::right, Qt::NoModifier});
     }
 
     void chooseTidy(qint64 now) {

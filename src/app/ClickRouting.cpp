@@ -6,9 +6,9 @@ ClickRoute ClickRouting::route(const std::optional<TrayClick>& click, ClickActio
     if (!click)
         return named;
     // The right button comes first: a right click with Alt held still opens the menu.
-    if (click->rightButton || click->modifiers.testFlag(Qt::ControlModifier))
+    if (click->button == TrayButton::right || click->modifiers.testFlag(Qt::ControlModifier))
         return ClickRoute::menu;
-    if (click->modifiers.testFlag(Qt::AltModifier))
+    if (click->button == TrayButton::middle || click->modifiers.testFlag(Qt::AltModifier))
         return other;
     return named;
 }

@@ -6,9 +6,12 @@
 
 #include <optional>
 
-// The click on the tray icon as the shell sees it.
+enum class TrayButton { left, right, middle };
+
+// The click on the tray icon as the shell sees it. Trays that speak StatusNotifierItem
+// report the middle button as the item's secondary activation.
 struct TrayClick {
-    bool rightButton = false;
+    TrayButton button = TrayButton::left;
     Qt::KeyboardModifiers modifiers;
 };
 
@@ -17,8 +20,10 @@ enum class ClickRoute { menu, panel, toggleAwake };
 
 namespace ClickRouting {
 
-// A right click or Control opens the menu; Option (Alt) does what the setting does not
-// name; a plain click, or one the tray reported without an event, does what it names.
+// A right click or Control opens the menu; the middle button or Alt does what the setting
+// does not name (window managers keep Alt+click for moving windows, so the middle button
+// is the one that always arrives); a plain click, or one the tray reported without an
+// event, does what it names.
 ClickRoute route(const std::optional<TrayClick>& click, ClickAction action);
 
 } // namespace ClickRouting

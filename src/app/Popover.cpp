@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -105,6 +106,16 @@ void Popover::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void Popover::mousePressEvent(QMouseEvent* event) {
+    const bool outside = !rect().contains(event->position().toPoint());
+    const Qt::MouseButton button = event->button();
+    const QPoint global = event->globalPosition().toPoint();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    QWidget::mousePressEvent(event); // closes a popup pressed outside
+    if (outside)
+        Q_EMIT pressedOutside(button, global, modifiers);
 }
 
 void Popover::hideEvent(QHideEvent* event) {

@@ -31,10 +31,15 @@ public:
 
 Q_SIGNALS:
     void closed();
+    // A press outside the panel, which closes it and goes no further (see the constructor):
+    // where and with which button, so that a right click on the tray icon can still open
+    // the menu.
+    void pressedOutside(Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -15,18 +15,19 @@ StatusItem::StatusItem(QObject* parent)
         const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
         switch (reason) {
         case QSystemTrayIcon::Trigger:
-            Q_EMIT clicked(TrayClick{false, modifiers});
+            Q_EMIT clicked(TrayClick{TrayButton::left, modifiers});
             break;
         case QSystemTrayIcon::Context:
-            Q_EMIT clicked(TrayClick{true, modifiers});
+            Q_EMIT clicked(TrayClick{TrayButton::right, modifiers});
+            break;
+        case QSystemTrayIcon::MiddleClick:
+            Q_EMIT clicked(TrayClick{TrayButton::middle, modifiers});
             break;
         case QSystemTrayIcon::Unknown:
             Q_EMIT clicked(std::nullopt);
             break;
         case QSystemTrayIcon::DoubleClick:
-        case QSystemTrayIcon::MiddleClick:
-            // The first click of a double click was already routed; the middle button
-            // has no meaning here.
+            // The first click of a double click was already routed.
             break;
         }
     });

@@ -69,7 +69,10 @@ QMenu* StatusMenu::build(const MenuState& state, QWidget* parent) {
     addEntry(*menu, QStringLiteral("Open Panel"), QStringLiteral("rectangle.on.rectangle"), MenuEntry::panel);
     QAction* settings = addEntry(*menu, QStringLiteral("Settings\u2026"), QStringLiteral("gearshape"), MenuEntry::settings);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    QAction* login = addEntry(*menu, QStringLiteral("Open at Login"), QStringLiteral("power.circle"), MenuEntry::login);
+    // On, the check mark stands where the symbol was: menus draw a checked entry's symbol
+    // framed, with no check mark, and leave a check beside a symbol to the host's style.
+    QAction* login = addEntry(*menu, QStringLiteral("Open at Login"),
+                              state.launchAtLogin ? QString() : QStringLiteral("power.circle"), MenuEntry::login);
     login->setCheckable(true);
     login->setChecked(state.launchAtLogin);
     addEntry(*menu, QStringLiteral("About Sorvanel"), QStringLiteral("info.circle"), MenuEntry::about);

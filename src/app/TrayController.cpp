@@ -45,6 +45,14 @@ TrayController::TrayController(Popover& popover, QObject* parent)
             QTimer::singleShot(0, this, &TrayController::popUpMenu);
         }
     });
+    // The press that closes the panel goes no further; on the icon, a right or middle
+    // click is still the click it was meant to be (a left one only closes).
+    connect(&m_popover, &Popover::pressedOutside, this,
+            [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
+                if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem || !m_statusItem->geometry().contains(global))
+                    return;
+                clicked(TrayClick{button == Qt::RightButton ? TrayButton::right : TrayButton::middle, modifiers});
+            });
     connect(&m_popover, &Popover::closed, this, [this] {
         if (m_menuWait.isActive())
             QTimer::singleShot(0, this, &TrayController::showMenuWhenSettled);
@@ -65,11 +73,11 @@ void TrayController::show() {
 
 void TrayController::attach(AppModel& model) {
     m_model = &model;
-    // The icon shows the session and the scheme; its tooltip counts down.
+    // The icon shows the session and the desktop's side; its tooltip counts down.
     const AwakeSession& session = model.awake();
     for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::untilChanged, &AwakeSession::nowChanged})
         connect(&session, signal, this, &TrayController::updateIcon);
-    connect(&model, &AppModel::darkSchemeChanged, this, &TrayController::updateIcon);
+    connect(&model, &AppModel::desktopDarkChanged, this, &TrayController::updateIcon);
     updateIcon();
 }
 
@@ -78,7 +86,8 @@ void TrayController::clicked(const std::optional<TrayClick>& click) {
     if (!m_model)
         return;
     const ClickRoute route = ClickRouting::route(click, m_model->settings().clickAction());
-    qCDebug(shellLog) << "click" << (click ? (click->rightButton ? "right" : "left") : "none")
+    static const char* const buttons[] = {"left", "right", "middle"};
+    qCDebug(shellLog) << "click" << (click ? buttons[int(click->button)] : "none")
                       << (click ? int(click->modifiers) : 0) << "route" << int(route);
     switch (route) {
     case ClickRoute::menu:
@@ -178,5 +187,7 @@ void TrayController::updateIcon() {
     if (!m_statusItem || !m_model)
         return;
     const bool awake = m_model->awake().active();
-    m_statusItem->update(awake, m_model->darkScheme(), StatusText::tooltip(awake, m_model->awake().remainingText()));
+    // The icon is drawn on the desktop's panel: its colour follows the desktop, not the
+    // appearance chosen for the program's own windows.
+    m_statusItem->update(awake, m_model->desktopDark(), StatusText::tooltip(awake, m_model->awake().remainingText()));
 }

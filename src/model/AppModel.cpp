@@ -92,7 +92,17 @@ void AppModel::afterWrite(Settings::Effect effect) {
 }
 
 void AppModel::updateScheme() {
-    bool dark = false;
+    const std::optional<bool> preferred =
+        m_services.colors ? m_services.colors->prefersDark() : std::optional<bool>();
+    bool desktopDark = false;
+    if (preferred)
+        desktopDark = *preferred;
+    else if (m_desktopPaletteDark)
+        desktopDark = *m_desktopPaletteDark;
+    else
+        desktopDark = m_services.paletteIsDark && m_services.paletteIsDark();
+
+    bool dark = desktopDark;
     switch (m_settings->appearance()) {
     case Appearance::light:
         dark = false;
@@ -100,17 +110,21 @@ void AppModel::updateScheme() {
     case Appearance::dark:
         dark = true;
         break;
-    case Appearance::system: {
-        const std::optional<bool> preferred =
-            m_services.colors ? m_services.colors->prefersDark() : std::optional<bool>();
-        dark = preferred ? *preferred : (m_services.paletteIsDark && m_services.paletteIsDark());
+    case Appearance::system:
         break;
     }
+    if (desktopDark != m_desktopDark) {
+        m_desktopDark = desktopDark;
+        Q_EMIT desktopDarkChanged();
     }
     if (dark == m_darkScheme)
         return;
     m_darkScheme = dark;
     Q_EMIT darkSchemeChanged();
+}
+
+void AppModel::setDesktopPaletteDark(std::optional<bool> dark) {
+    m_desktopPaletteDark = dark;
 }
 
 void AppModel::showToast(const QString& title, const QString& detail, const QString& symbol) {

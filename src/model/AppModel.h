@@ -32,6 +32,7 @@ struct ModelServices;
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool darkScheme READ darkScheme NOTIFY darkSchemeChanged)
+    Q_PROPERTY(bool desktopDark READ desktopDark NOTIFY desktopDarkChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
 
 public:
@@ -60,6 +61,15 @@ public:
     // The effective colour scheme the views draw in: forced by the appearance setting, or
     // the desktop's preference.
     bool darkScheme() const { return m_darkScheme; }
+    // The desktop's own side, whatever the appearance setting says: its stated preference,
+    // else its palette's lightness. The tray icon sits on the desktop's panel and takes its
+    // colour from this.
+    bool desktopDark() const { return m_desktopDark; }
+    // Where the desktop states no preference, the scheme follows the application palette's
+    // lightness. While the views have put a palette of their own in its place, they say
+    // here how light the desktop's was (nothing once the desktop's is back), so that the
+    // scheme does not follow the views' own palette.
+    void setDesktopPaletteDark(std::optional<bool> dark);
 
     // --- Keep Awake --------------------------------------------------------------------
     void startAwake(int minutes);
@@ -107,6 +117,7 @@ public:
 Q_SIGNALS:
     void flashChanged();
     void darkSchemeChanged();
+    void desktopDarkChanged();
     void launchAtLoginChanged();
 
 private:
@@ -149,4 +160,6 @@ private:
     bool m_started = false;
     std::optional<QString> m_flash;
     bool m_darkScheme = false;
+    bool m_desktopDark = false;
+    std::optional<bool> m_desktopPaletteDark;
 };

@@ -78,31 +78,40 @@ private Q_SLOTS:
         QVERIFY(!shell->statusItem()->open());
     }
 
-    void iconFollowsTheScheme() {
+    // The icon sits on the desktop's panel: it is drawn for the desktop's side, whatever
+    // appearance the program's own windows have.
+    void iconFollowsTheDesktop_data() {
+        QTest::addColumn<bool>("desktopDark");
+        QTest::newRow("light desktop") << false;
+        QTest::newRow("dark desktop") << true;
+    }
+    void iconFollowsTheDesktop() {
+        QFETCH(bool, desktopDark);
         ModelFixture fixture;
+        fixture.paletteDark = desktopDark;
         Shell shell(fixture);
-        QVERIFY(!shell->statusItem()->dark());
-        shell.model.settings().setAppearance(Appearance::dark);
-        QTRY_VERIFY(shell->statusItem()->dark());
-        shell.model.settings().setAppearance(Appearance::light);
-        QTRY_VERIFY(!shell->statusItem()->dark());
+        QTRY_COMPARE(shell->statusItem()->dark(), desktopDark);
+        shell.model.settings().setAppearance(desktopDark ? Appearance::light : Appearance::dark);
+        QCOMPARE(shell.model.darkScheme(), !desktopDark);
+        QCoreApplication::processEvents();
+        QCOMPARE(shell->statusItem()->dark(), desktopDark);
     }
 
     void clickRoutesToThePanelAndBack() {
         ModelFixture fixture;
         fixture.store.set(QStringLiteral("welcomed"), true); // no first-run panel of its own
         Shell shell(fixture);
-        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
         QVERIFY(!shell->popover().shown());
         QTRY_VERIFY_WITH_TIMEOUT(!shell->popover().isVisible(), 20000);
 
-        shell->tray().clicked(TrayClick{false, Qt::AltModifier});
+        shell->tray().clicked(TrayClick{TrayButton::left, Qt::AltModifier});
         QVERIFY(ModelFixture::answered(shell.model));
         QVERIFY(shell.model.awake().active());
         QVERIFY(!shell->popover().isVisible());
-        shell->tray().clicked(TrayClick{false, Qt::AltModifier});
+        shell->tray().clicked(TrayClick{TrayButton::left, Qt::AltModifier});
         QVERIFY(!shell.model.awake().active());
     }
 
@@ -112,7 +121,7 @@ private Q_SLOTS:
         Shell shell(fixture);
         shell->togglePopover();
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{true, Qt::AltModifier});
+        shell->tray().clicked(TrayClick{TrayButton::right, Qt::AltModifier});
         QVERIFY(!shell->popover().shown());
         // The menu comes once the panel has gone, so that the panel's going does not take
         // the menu with it.
@@ -206,9 +215,9 @@ private Q_SLOTS:
         Shell shell(fixture);
         if (shell->popover().isVisible())
             QSKIP("the first-run panel came before the click could (a very slow machine)");
-        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{false, Qt::NoModifier});
+        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
         QTRY_VERIFY(!shell->popover().isVisible());
         QTest::qWait(700); // past the moment the first-run panel would open
         QVERIFY2(!shell->popover().isVisible(), "the first-run panel reopened after the user closed it");

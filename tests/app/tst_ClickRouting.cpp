@@ -4,6 +4,7 @@
 
 Q_DECLARE_METATYPE(ClickAction)
 Q_DECLARE_METATYPE(ClickRoute)
+Q_DECLARE_METATYPE(TrayButton)
 
 class ClickRoutingTest : public QObject {
     Q_OBJECT
@@ -11,14 +12,19 @@ class ClickRoutingTest : public QObject {
 private Q_SLOTS:
     void route_data() {
         QTest::addColumn<bool>("event");
-        QTest::addColumn<bool>("right");
+        QTest::addColumn<TrayButton>("button");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<ClickAction>("action");
         QTest::addColumn<ClickRoute>("expected");
         const Qt::KeyboardModifiers none;
         const auto row = [](const char* name, bool event, bool right, Qt::KeyboardModifiers modifiers,
                             ClickAction action, ClickRoute expected) {
-            QTest::newRow(name) << event << right << modifiers << action << expected;
+            QTest::newRow(name) << event << (right ? TrayButton::right : TrayButton::left) << modifiers << action
+                                << expected;
+        };
+        const auto middle = [](const char* name, Qt::KeyboardModifiers modifiers, ClickAction action,
+                               ClickRoute expected) {
+            QTest::newRow(name) << true << TrayButton::middle << modifiers << action << expected;
         };
         using A = ClickAction;
         using R = ClickRoute;
@@ -36,17 +42,21 @@ private Q_SLOTS:
         row("Alt+right opens the menu", true, true, Qt::AltModifier, A::panel, R::menu);
         row("Alt+right opens the menu, toggle", true, true, Qt::AltModifier, A::toggleAwake, R::menu);
         row("Shift+Ctrl+right", true, true, Qt::ShiftModifier | Qt::ControlModifier, A::panel, R::menu);
+        middle("middle, panel", none, A::panel, R::toggleAwake);
+        middle("middle, toggle", none, A::toggleAwake, R::panel);
+        middle("Alt+middle is still the other action", Qt::AltModifier, A::panel, R::toggleAwake);
+        middle("Ctrl+middle opens the menu", Qt::ControlModifier, A::toggleAwake, R::menu);
         row("no event, panel", false, false, none, A::panel, R::panel);
         row("no event, toggle", false, false, none, A::toggleAwake, R::toggleAwake);
     }
     void route() {
         QFETCH(bool, event);
-        QFETCH(bool, right);
+        QFETCH(TrayButton, button);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(ClickAction, action);
         QFETCH(ClickRoute, expected);
         const std::optional<TrayClick> click =
-            event ? std::optional(TrayClick{right, modifiers}) : std::nullopt;
+            event ? std::optional(TrayClick{button, modifiers}) : std::nullopt;
         QCOMPARE(ClickRouting::route(click, action), expected);
     }
 };

@@ -81,7 +81,7 @@ private Q_SLOTS:
                                QStringLiteral("-"),
                                QStringLiteral("Open Panel icon"),
                                QStringLiteral("Settings\u2026 icon Ctrl+,"),
-                               QStringLiteral("Open at Login ") + login + QStringLiteral(" icon"),
+                               QStringLiteral("Open at Login ") + login,
                                QStringLiteral("About Sorvanel icon"),
                                QStringLiteral("-"),
                                QStringLiteral("Quit Sorvanel Ctrl+Q")};
@@ -91,19 +91,19 @@ private Q_SLOTS:
         QTest::newRow("asleep, nothing recorded")
             << false << QString() << false << false << false
             << entries(QStringLiteral("Keep Awake is off off"), QStringLiteral("Keep Awake"), tidy, undoOff,
-                       QStringLiteral("[ ]"));
+                       QStringLiteral("[ ] icon"));
         QTest::newRow("awake without an end")
             << true << QString() << false << false << false
             << entries(QStringLiteral("Keeping awake off"), QStringLiteral("Let Mac Sleep"), tidy, undoOff,
-                       QStringLiteral("[ ]"));
+                       QStringLiteral("[ ] icon"));
         QTest::newRow("awake for a while")
             << true << QStringLiteral("12 min left") << false << false << false
             << entries(QStringLiteral("Keeping awake \u00B7 12 min left off"),
-                       QStringLiteral("Let Mac Sleep"), tidy, undoOff, QStringLiteral("[ ]"));
+                       QStringLiteral("Let Mac Sleep"), tidy, undoOff, QStringLiteral("[ ] icon"));
         QTest::newRow("tidying") << false << QString() << true << false << false
                                  << entries(QStringLiteral("Keep Awake is off off"),
                                             QStringLiteral("Keep Awake"), QStringLiteral("Tidying\u2026 off"),
-                                            undoOff, QStringLiteral("[ ]"));
+                                            undoOff, QStringLiteral("[ ] icon"));
         QTest::newRow("a tidy to undo, opens at login")
             << false << QString() << false << true << true
             << entries(QStringLiteral("Keep Awake is off off"), QStringLiteral("Keep Awake"), tidy,

@@ -243,14 +243,15 @@ def case_awake_quit(case):
 
 
 def case_awake_signals(case):
-    """SIGTERM (the session ending) and SIGHUP (the terminal closing) quit through the normal
-    path: Keep Awake ends and logind no longer lists its lock."""
+    """The middle button, like Alt+click, toggles Keep Awake. SIGTERM (the session ending) and
+    SIGHUP (the terminal closing) quit through the normal path: Keep Awake ends and logind no
+    longer lists its lock."""
     case.welcome_done()
-    for sent in (signal.SIGTERM, signal.SIGHUP):
+    for sent, click in ((signal.SIGTERM, dict(button=2)), (signal.SIGHUP, dict(modifiers=("alt",)))):
         program = case.start()
         icon = case.icon()
         mark = program.mark()
-        case.desktop.click(*icon.centre, modifiers=("alt",))
+        case.desktop.click(*icon.centre, **click)
         program.wait_log(r"tooltip Sorvanel: keeping your Mac awake", 10, mark)
         wait_for("the lock in logind", lambda: KEEP_AWAKE_LOCK in inhibitors(case), 10)
         program.process.send_signal(sent)
@@ -283,6 +284,11 @@ def case_second_launch(case):
     time.sleep(0.3)
     check(case.panel(), "a second request closed the panel")
     check(first.find(r"panel closed", mark) is None, "a second request closed the panel")
+    # A right click on the icon with the panel opened that way shows the menu.
+    entries = open_menu(case, first)
+    check(entries[0] == "Keep Awake is off", f"menu entries {entries}")
+    case.desktop.keys("Escape")
+    wait_for("the menu to close", lambda: not menu_window(case), 10)
     # A copy killed outright leaves its lock behind in the runtime folder; it must not
     # keep the next launch from starting.
     first.process.kill()

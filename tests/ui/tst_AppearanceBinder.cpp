@@ -13,6 +13,7 @@
 
 namespace {
 
+
 // A window with one card, as the panel and the settings have.
 struct CardWindow {
     CardWindow() {
@@ -197,6 +198,26 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!binder.paletteOverridden());
         QCOMPARE(QApplication::palette().color(QPalette::Window), desktop.color(QPalette::Window));
+    }
+
+    // While the program's own dark palette stands in for the desktop's light one, the
+    // desktop still counts as light (the tray icon and a desktop with no stated preference
+    // go by it), and following the desktop again finds it light.
+    void theDesktopStaysLightUnderTheProgramsPalette() {
+        QVERIFY(!SchemePalette::isDark(QApplication::palette()));
+        ModelFixture fixture;
+        fixture.services.paletteIsDark = &::paletteIsDark;
+        AppModel& model = fixture.createModel();
+        AppearanceBinder binder(model);
+        model.start();
+        model.settings().setAppearance(Appearance::dark);
+        QTRY_VERIFY(binder.paletteOverridden());
+        QVERIFY(::paletteIsDark());
+
+        model.settings().setAppearance(Appearance::light);
+        model.settings().setAppearance(Appearance::dark);
+        QVERIFY(model.darkScheme());
+        QVERIFY2(!model.desktopDark(), "the program's own palette was taken for the desktop's");
     }
 };
 

@@ -33,10 +33,8 @@ void AppearanceBinder::onChanged() {
         m_appearance = appearance;
         // Following the desktop, the model may read the desktop's palette right after this
         // announcement: it must find the desktop's, not ours.
-        if (appearance == Appearance::system && m_ownPalette) {
-            QApplication::setPalette(QPalette());
-            m_ownPalette = false;
-        }
+        if (appearance == Appearance::system && m_ownPalette)
+            restoreDesktopPalette();
         queuePalette();
     }
     const bool dark = m_model.darkScheme();
@@ -67,12 +65,19 @@ void AppearanceBinder::syncPalette() {
     if (m_ownPalette) {
         if (SchemePalette::isDark(QApplication::palette()) == dark)
             return;
-        QApplication::setPalette(QPalette());
-        m_ownPalette = false;
+        restoreDesktopPalette();
     }
     // The desktop's own palette wherever it already has the right lightness.
-    if (SchemePalette::isDark(QApplication::palette()) != dark) {
+    const bool desktopDark = SchemePalette::isDark(QApplication::palette());
+    if (desktopDark != dark) {
+        m_model.setDesktopPaletteDark(desktopDark);
         QApplication::setPalette(SchemePalette::make(dark));
         m_ownPalette = true;
     }
+}
+
+void AppearanceBinder::restoreDesktopPalette() {
+    QApplication::setPalette(QPalette());
+    m_ownPalette = false;
+    m_model.setDesktopPaletteDark(std::nullopt);
 }

@@ -35,6 +35,7 @@ private:
     void onChanged();
     void syncPalette();
     void queuePalette();
+    void restoreDesktopPalette();
 
     AppModel& m_model;
     QList<QPointer<QWidget>> m_roots;
