@@ -1,6 +1,7 @@
 #include "AboutDialog.h"
 #include "AppIcon.h"
 #include "AppInfo.h"
+#include "UiFont.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -30,17 +31,14 @@ AboutDialog::AboutDialog(QWidget* parent)
     layout->addSpacing(4);
 
     auto* name = new QLabel(QStringLiteral("Sorvanel"), this);
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(14);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
+    // Sizes in the layout's points, as every other view (not the screen's typographic points).
+    name->setFont(UiFont::make(14, QFont::Bold));
     name->setAlignment(Qt::AlignHCenter);
     layout->addWidget(name);
 
     auto* version = new QLabel(m_version, this);
     version->setObjectName(QStringLiteral("version"));
-    QFont small = version->font();
-    small.setPointSizeF(11);
+    const QFont small = UiFont::make(11);
     version->setFont(small);
     version->setAlignment(Qt::AlignHCenter);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);

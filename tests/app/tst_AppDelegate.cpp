@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
@@ -187,6 +188,10 @@ private Q_SLOTS:
         QVERIFY(!shell->popover().shown());
         QVERIFY(shell->aboutDialog() && shell->aboutDialog()->isVisible());
         QCOMPARE(shell->aboutDialog()->versionText(), QStringLiteral("Version ") + AppInfo::version());
+        // Text sizes are the layout's points, as in the panel: 11 for the credits.
+        const auto* credits = shell->aboutDialog()->findChild<QLabel*>(QStringLiteral("credits"));
+        QVERIFY(credits);
+        QCOMPARE(QFontInfo(credits->font()).pixelSize(), 11);
         QVERIFY(shell->aboutDialog()->findChild<QLabel*>(QStringLiteral("credits")));
         QCOMPARE(
             shell->aboutDialog()->findChild<QLabel*>(QStringLiteral("credits"))->text(),
