@@ -199,6 +199,7 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
     QCOMPARE(view.findChild<KeepListView*>()->height(), 168);
 
     auto* appearance = view.findChild<PillPicker*>(QStringLiteral("appearancePicker"));
+    QVERIFY2(appearance->width() >= appearance->sizeHint().width(), "\"Automatic\" does not fit its pill");
     QTest::mouseClick(appearance, Qt::LeftButton, {}, appearance->cellRect(2).center().toPoint());
     QCOMPARE(model.settings().appearance(), Appearance::dark);
     settleViews();
