@@ -72,3 +72,7 @@ void StatusItem::popUp(QMenu* menu) {
     const QPoint at = icon.isValid() && !icon.isEmpty() ? icon.bottomLeft() + QPoint(0, 1) : QCursor::pos();
     menu->popup(at);
 }
+
+void StatusItem::exportMenu(QMenu* menu) {
+    m_tray->setContextMenu(menu);
+}

@@ -13,7 +13,8 @@ class QSystemTrayIcon;
 
 // The tray icon: the eye that is open while Keep Awake is on, its tooltip, and the clicks
 // on it. Shown in the desktop's tray (StatusNotifierItem or XEmbed, whichever the desktop
-// offers). It never keeps a menu of its own: the shell opens a fresh one on request.
+// offers). The shell opens a fresh menu on request; for a tray host that draws the menu
+// itself (StatusNotifierItem), it hands over one that it refills whenever it is shown.
 class StatusItem : public QObject {
     Q_OBJECT
 
@@ -38,6 +39,8 @@ public:
 
     // Opens `menu` at the icon (or the pointer) and lets it delete itself once closed.
     void popUp(QMenu* menu);
+    // The menu a tray host shows by itself (over D-Bus, as DBusMenu); it stays the caller's.
+    void exportMenu(QMenu* menu);
 
 Q_SIGNALS:
     // A left or right click; without a value when the tray gave no click to go by.

@@ -41,6 +41,17 @@ int StatusMenu::minutes(const QAction& action) {
 QMenu* StatusMenu::build(const MenuState& state, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("StatusMenu"));
+    fill(*menu, state);
+    return menu;
+}
+
+void StatusMenu::fill(QMenu& target, const MenuState& state) {
+    QMenu* menu = &target;
+    for (QAction* action : menu->actions()) {
+        if (QMenu* submenu = action->menu())
+            submenu->deleteLater();
+    }
+    menu->clear();
     // The menu shows the enabled states it was built with and nothing else.
     menu->setSeparatorsCollapsible(false);
 
@@ -80,5 +91,4 @@ QMenu* StatusMenu::build(const MenuState& state, QWidget* parent) {
 
     QAction* quit = addEntry(*menu, QStringLiteral("Quit Sorvanel"), {}, MenuEntry::quit);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    return menu;
 }

@@ -12,11 +12,14 @@ class QWidget;
 enum class MenuEntry { toggleAwake, awakeFor, tidy, undo, archive, panel, settings, login, about, quit };
 
 // The tray icon's context menu, built anew from the state each time it opens: nothing of
-// an earlier menu is reused. The menu acts on nothing itself: whoever opens it follows
-// QMenu::triggered and asks each action what it stands for.
+// an earlier menu is reused. The menu acts on nothing itself: whoever opens it follows its
+// actions and asks each what it stands for.
 namespace StatusMenu {
 
 QMenu* build(const MenuState& state, QWidget* parent = nullptr);
+// The same entries put into `menu` in place of the ones it had (its submenu goes too), for a
+// menu that stays, as the one a tray host shows over D-Bus.
+void fill(QMenu& menu, const MenuState& state);
 
 // The entry `action` stands for; nothing for the information line and separators.
 std::optional<MenuEntry> entry(const QAction& action);

@@ -9,6 +9,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QWindow>
@@ -63,12 +68,58 @@ TrayController::~TrayController() {
     delete m_menu;
 }
 
+void TrayController::exportMenuIfHosted() {
+    // Qt shows the icon over D-Bus (StatusNotifierItem) when a host has registered with the
+    // watcher, as asked here; such a host draws the item's menu itself and never asks for one
+    // to be popped up, so it gets one over D-Bus (DBusMenu). XEmbed trays keep the menu that
+    // opens on a right click.
+    QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                                      QStringLiteral("/StatusNotifierWatcher"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get.setArguments({QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")});
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        if (reply.isError() || !reply.value().variant().toBool() || !m_statusItem || m_exported)
+            return;
+        m_exported = std::make_unique<QMenu>();
+        m_exported->setObjectName(QStringLiteral("ExportedMenu"));
+        connect(m_exported.get(), &QMenu::aboutToShow, this, &TrayController::refillExported);
+        refillExported();
+        m_statusItem->exportMenu(m_exported.get());
+        qCDebug(shellLog) << "menu exported to the tray host";
+    });
+}
+
+void TrayController::refillExported() {
+    if (!m_exported || !m_model)
+        return;
+    StatusMenu::fill(*m_exported, MenuState::of(*m_model));
+    // A host's choice arrives as the action's trigger; the menu itself may not say.
+    const auto follow = [this](QMenu& menu, const auto& self) -> void {
+        for (QAction* action : menu.actions()) {
+            if (QMenu* submenu = action->menu())
+                self(*submenu, self);
+            else
+                connect(action, &QAction::triggered, this, [this, action] { act(action); });
+        }
+    };
+    follow(*m_exported, follow);
+    QStringList titles;
+    for (const QAction* action : m_exported->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    qCDebug(shellLog).noquote() << "exported menu" << titles.join(QLatin1Char('|'));
+}
+
 void TrayController::show() {
     if (m_statusItem)
         return;
     m_statusItem = new StatusItem(this);
     connect(m_statusItem, &StatusItem::clicked, this, &TrayController::clicked);
     m_statusItem->show();
+    exportMenuIfHosted();
 }
 
 void TrayController::attach(AppModel& model) {
@@ -79,6 +130,12 @@ void TrayController::attach(AppModel& model) {
         connect(&session, signal, this, &TrayController::updateIcon);
     connect(&model, &AppModel::desktopDarkChanged, this, &TrayController::updateIcon);
     updateIcon();
+    // For hosts that show the exported menu without saying so first.
+    connect(&session, &AwakeSession::activeChanged, this, &TrayController::refillExported);
+    for (auto signal : {&TidyState::tidyingChanged, &TidyState::lastTidyChanged, &TidyState::undoingChanged})
+        connect(&model.tidyState(), signal, this, &TrayController::refillExported);
+    connect(&model, &AppModel::launchAtLoginChanged, this, &TrayController::refillExported);
+    refillExported();
 }
 
 void TrayController::clicked(const std::optional<TrayClick>& click) {

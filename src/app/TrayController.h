@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 class AppModel;
@@ -39,6 +40,8 @@ public:
 
     StatusItem* statusItem() const { return m_statusItem; }
     QMenu* openMenu() const { return m_menu; }
+    // The menu handed to a StatusNotifierItem host; none on other trays.
+    QMenu* exportedMenu() const { return m_exported.get(); }
     // Whether the icon has been clicked since the launch.
     bool clickedSinceLaunch() const { return m_clickedSinceLaunch; }
 
@@ -51,11 +54,14 @@ private:
     void showMenuWhenSettled();
     void popUpMenu();
     void act(const QAction* action);
+    void exportMenuIfHosted();
+    void refillExported();
 
     Popover& m_popover;
     AppModel* m_model = nullptr;
     StatusItem* m_statusItem = nullptr;
     QPointer<QMenu> m_menu;
+    std::unique_ptr<QMenu> m_exported;
     // Holds a menu back until the focus of a window of ours that just closed has gone.
     QTimer m_menuWait;
     bool m_clickedSinceLaunch = false;

@@ -264,6 +264,67 @@ def case_awake_signals(case):
         wait_for(f"the lock to go after {sent.name}", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
 
 
+def status_notifier_item():
+    """The bus name of the one item registered with the watcher, once there is one."""
+    import dbus
+    watcher = dbus.SessionBus().get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+    items = watcher.Get("org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems",
+                        dbus_interface="org.freedesktop.DBus.Properties")
+    return str(items[0]) if len(items) == 1 else None
+
+
+def case_sni_menu(case):
+    """Under a tray host that speaks StatusNotifierItem (its watcher served by a mock), the icon
+    is an item on the bus whose menu the host can show: the entries as the menu lists them,
+    rebuilt when the host is about to show them; choosing "Keep Awake" there holds the lock; the
+    item's secondary activation (the host's middle click) does the other action, here Keep Awake
+    off."""
+    import dbus
+    mocks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "mocks")
+    watcher = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
+                                os.path.join(mocks, "sni_watcher.py")], stdout=subprocess.DEVNULL)
+    try:
+        bus = dbus.SessionBus()
+        wait_for("the watcher", lambda: bus.name_has_owner("org.kde.StatusNotifierWatcher"), 10)
+        case.welcome_done()
+        program = case.start()
+        program.wait_log(r"launched normal tray true", 10)
+        program.wait_log(r"menu exported to the tray host", 10)
+        name = wait_for("the item on the bus", status_notifier_item, 10)
+        item = bus.get_object(name, "/StatusNotifierItem")
+        menu_path = item.Get("org.kde.StatusNotifierItem", "Menu", dbus_interface="org.freedesktop.DBus.Properties")
+        check(str(menu_path) != "/NO_DBUSMENU", "the item exports no menu")
+        menu = dbus.Interface(bus.get_object(name, menu_path), "com.canonical.dbusmenu")
+
+        def entries():
+            menu.AboutToShow(0)
+            _, layout = menu.GetLayout(0, 1, dbus.Array([], signature="s"))
+            found = []
+            for child in layout[2]:
+                ident, properties = int(child[0]), child[1]
+                if properties.get("type") == "separator":
+                    found.append(("-", ident, properties))
+                else:
+                    found.append((str(properties.get("label", "")).replace("_", ""), ident, properties))
+            return found
+
+        labels = [label for label, _, _ in entries()]
+        check(labels[:2] == ["Keep Awake is off", "Keep Awake"] and "Tidy Desktop Now" in labels
+              and labels[-1] == "Quit Sorvanel", f"exported entries {labels}")
+        keep = next(ident for label, ident, _ in entries() if label == "Keep Awake")
+        mark = program.mark()
+        menu.Event(keep, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+        wait_for("the lock in logind", lambda: KEEP_AWAKE_LOCK in inhibitors(case), 10)
+        program.wait_log(r"icon open", 5, mark)
+        labels = [label for label, _, _ in entries()]
+        check(labels[:2] == ["Keeping awake", "Let Mac Sleep"], f"entries once awake {labels}")
+        item.SecondaryActivate(0, 0, dbus_interface="org.kde.StatusNotifierItem")
+        wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+    finally:
+        watcher.terminate()
+        watcher.wait(10)
+
+
 def case_second_launch(case):
     """A second launch leaves one program running and opens its panel."""
     case.welcome_done()
@@ -434,6 +495,7 @@ CASES = {
     "previews": case_previews,
     "first_run": case_first_run,
     "no_tray": case_no_tray,
+    "sni_menu": case_sni_menu,
     "install_login": case_install_login,
     "desktop_link_home": case_desktop_link_home,
 }
@@ -450,7 +512,7 @@ def main():
     if "SORVANEL_TESTENV" not in os.environ:
         print("e2e: run me inside scripts/testenv", file=sys.stderr)
         return 2
-    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case != "no_tray")
+    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case not in ("no_tray", "sni_menu"))
     case.build_dir = options.build_dir
     try:
         CASES[options.case](case)
