@@ -25,13 +25,11 @@ QPoint Placement::popover(const QRect& anchor, const QSize& panel, const QRect& 
 
     const int below = anchor.y() + anchor.height() + popoverGap;
     const int above = anchor.y() - popoverGap - panel.height();
-    int y = below;
-    if (below + panel.height() > screenBottom) {
-        if (above >= screen.y())
-            y = above;
-        else
-            y = keepInside(below, panel.height(), screen.y(), screenBottom);
-    }
+    // The anchor may lie outside the area (the pointer on a panel when the tray gives no
+    // icon rectangle): the panel stays inside it all the same, clear of the desktop's panels.
+    int y = keepInside(below, panel.height(), screen.y(), screenBottom);
+    if (below + panel.height() > screenBottom && above >= screen.y())
+        y = std::min(above, screenBottom - panel.height());
     return {x, y};
 }
 

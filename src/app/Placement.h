@@ -19,7 +19,8 @@ QRect anchor(const QRect& iconRect, const QPoint& pointer);
 
 // The panel's top-left corner: centred under the anchor, or above it when the tray sits
 // at the bottom of the screen and there is no room below; always kept on `screen` (the
-// available area of the screen the anchor is on) where it fits.
+// available area of the screen the anchor is on, clear of the desktop's panels) where it
+// fits, also when the anchor lies on a panel outside that area.
 QPoint popover(const QRect& anchor, const QSize& panel, const QRect& screen);
 
 // A preview window's top-left corner: `fromLeft` from the left edge of the whole screen

@@ -1,6 +1,7 @@
 #include "Popover.h"
 #include "Placement.h"
 #include "ShellLog.h"
+#include "X11Desktop.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -134,7 +135,9 @@ void Popover::place() {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QPoint topLeft = Placement::popover(m_anchor, size(), screen->availableGeometry());
+    // The window manager takes the desktop's panels off the available area; where it does
+    // not, or none runs, their struts are read here, so the panel never covers them.
+    const QPoint topLeft = Placement::popover(m_anchor, size(), X11Desktop::clearOfPanels(screen->availableGeometry()));
     if (topLeft != pos())
         move(topLeft);
 }

@@ -30,6 +30,12 @@ private Q_SLOTS:
         QTest::newRow("wider than the screen: from its left edge")
             << QRect(100, 0, 24, 24) << QSize(400, 200) << QRect(0, 0, 320, 480) << QPoint(0, 28);
         QTest::newRow("pointer anchor") << QRect(700, 300, 1, 1) << panel << screen << QPoint(521, 305);
+        // No icon rectangle (StatusNotifierItem hosts): the pointer lies on the host's panel,
+        // outside the area; the panel still stays clear of it.
+        QTest::newRow("pointer on a top panel")
+            << QRect(1200, 12, 1, 1) << panel << QRect(0, 24, 1920, 1056) << QPoint(1021, 24);
+        QTest::newRow("pointer on a bottom panel")
+            << QRect(1200, 1068, 1, 1) << panel << QRect(0, 0, 1920, 1056) << QPoint(1021, 556);
     }
     void popover() {
         QFETCH(QRect, anchor);

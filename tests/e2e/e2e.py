@@ -278,7 +278,8 @@ def case_sni_menu(case):
     is an item on the bus whose menu the host can show: the entries as the menu lists them,
     rebuilt when the host is about to show them; choosing "Keep Awake" there holds the lock; the
     item's secondary activation (the host's middle click) does the other action, here Keep Awake
-    off."""
+    off; the panel opened from the item stays clear of the top bar (trayer here, as a bar with a
+    strut; the program does not use it as its tray)."""
     import dbus
     mocks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "mocks")
     watcher = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
@@ -320,6 +321,16 @@ def case_sni_menu(case):
         check(labels[:2] == ["Keeping awake", "Let Mac Sleep"], f"entries once awake {labels}")
         item.SecondaryActivate(0, 0, dbus_interface="org.kde.StatusNotifierItem")
         wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+        # The host gives no icon rectangle: the panel opens by the pointer (here on the top
+        # bar that trayer stands in for, 24 high with its strut) and stays clear of the bar.
+        case.desktop.run("xdotool", "mousemove", "1200", "12")
+        mark = program.mark()
+        item.Activate(1200, 12, dbus_interface="org.kde.StatusNotifierItem")
+        program.wait_log(r"panel shown at", 10, mark)
+        panel = wait_for("the panel", case.panel, 10)
+        check(panel.y >= 24, f"the panel {panel} covers the top bar")
+        check(panel.x <= 1200 <= panel.x + panel.w, f"the panel {panel} is not by the pointer")
+        case.shot("sni-panel")
     finally:
         watcher.terminate()
         watcher.wait(10)
@@ -512,7 +523,7 @@ def main():
     if "SORVANEL_TESTENV" not in os.environ:
         print("e2e: run me inside scripts/testenv", file=sys.stderr)
         return 2
-    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case not in ("no_tray", "sni_menu"))
+    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case != "no_tray")
     case.build_dir = options.build_dir
     try:
         CASES[options.case](case)

@@ -5,7 +5,13 @@
 #ifdef SORVANEL_HAVE_XCB
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <QtMath>
 #endif
 
 bool X11Desktop::translucentWindows() {
@@ -29,5 +35,107 @@ bool X11Desktop::translucentWindows() {
     return composited;
 #else
     return true;
+#endif
+}
+
+#ifdef SORVANEL_HAVE_XCB
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// The strut of `window` as _NET_WM_STRUT_PARTIAL's twelve numbers (left, right, top, bottom,
+// then the start and end of each along its edge); a plain _NET_WM_STRUT spans whole edges.
+std::optional<std::array<uint32_t, 12>> strut(xcb_connection_t* connection, xcb_window_t window,
+                                              xcb_atom_t partial, xcb_atom_t plain, int rootWidth,
+                                              int rootHeight) {
+    for (const xcb_atom_t property : {partial, plain}) {
+        if (property == XCB_ATOM_NONE)
+            continue;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 12), nullptr);
+        if (!reply)
+            continue;
+        const int count = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        std::optional<std::array<uint32_t, 12>> found;
+        if (count >= 12 || (property == plain && count >= 4)) {
+            std::array<uint32_t, 12> numbers{};
+            for (int i = 0; i < std::min(count, 12); ++i)
+                numbers[size_t(i)] = values[i];
+            if (count < 12) { // whole edges
+                numbers[4] = 0, numbers[5] = uint32_t(rootHeight - 1);
+                numbers[6] = 0, numbers[7] = uint32_t(rootHeight - 1);
+                numbers[8] = 0, numbers[9] = uint32_t(rootWidth - 1);
+                numbers[10] = 0, numbers[11] = uint32_t(rootWidth - 1);
+            }
+            found = numbers;
+        }
+        std::free(reply);
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+#endif
+
+QRect X11Desktop::clearOfPanels(const QRect& area) {
+#ifdef SORVANEL_HAVE_XCB
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return area;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return area;
+    const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t plain = atom(connection, "_NET_WM_STRUT");
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (!tree)
+        return area;
+    // X11 counts device pixels; the area is in Qt's device-independent ones.
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    const QRect device(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+                       QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
+    int left = device.left(), top = device.top(), right = device.right(), bottom = device.bottom();
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    const auto overlaps = [](uint32_t start, uint32_t end, int from, int to) {
+        return int(start) <= to && int(end) >= from;
+    };
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable)
+            continue;
+        const auto s = strut(connection, children[i], partial, plain, width, height);
+        if (!s)
+            continue;
+        const auto& n = *s;
+        if (n[0] > 0 && overlaps(n[4], n[5], device.top(), device.bottom()))
+            left = std::max(left, int(n[0]));
+        if (n[1] > 0 && overlaps(n[6], n[7], device.top(), device.bottom()))
+            right = std::min(right, width - int(n[1]) - 1);
+        if (n[2] > 0 && overlaps(n[8], n[9], device.left(), device.right()))
+            top = std::max(top, int(n[2]));
+        if (n[3] > 0 && overlaps(n[10], n[11], device.left(), device.right()))
+            bottom = std::min(bottom, height - int(n[3]) - 1);
+    }
+    std::free(tree);
+    if (right <= left || bottom <= top)
+        return area;
+    return QRect(QPoint(qCeil(left / ratio), qCeil(top / ratio)), QPoint(qFloor((right + 1) / ratio) - 1, qFloor((bottom + 1) / ratio) - 1))
+        .intersected(area);
+#else
+    return area;
 #endif
 }

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QRect>
+
 // What the X11 desktop can do for a floating window; answers for other platforms too.
 namespace X11Desktop {
 
 // Whether windows can be see-through: true unless this is an X11 display with no
 // compositing manager running, where transparent pixels would show black.
 bool translucentWindows();
+
+// `area` (global, device-independent) less the strips the desktop's panels reserve along
+// the screen's edges (their _NET_WM_STRUT_PARTIAL or _NET_WM_STRUT), for desktops where the
+// window manager has not already taken them off the available area, or where none runs.
+// `area` itself on other platforms.
+QRect clearOfPanels(const QRect& area);
 
 } // namespace X11Desktop
