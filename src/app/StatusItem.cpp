@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QSystemTrayIcon>
 
 StatusItem::StatusItem(QObject* parent)
@@ -41,10 +43,53 @@ bool StatusItem::trayAvailable() {
 
 void StatusItem::show() {
     m_tray->show();
+    // An XEmbed tray places the icon a moment after it is shown; then the tray's own colour
+    // can be read behind it.
+    for (const int ms : {700, 2500})
+        QTimer::singleShot(ms, this, [this] { update(m_open, m_desktopDark, m_tray->toolTip()); });
 }
 
-void StatusItem::update(bool open, bool dark, const QString& tooltip) {
+std::optional<bool> StatusItem::trayBackgroundDark() {
+    const QRect icon = geometry();
+    if (!icon.isValid() || icon.isEmpty())
+        return std::nullopt;
+    if (icon == m_sampledAt)
+        return m_sampledDark;
+    QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (!screen)
+        return std::nullopt;
+    const QRect local = icon.translated(-screen->geometry().topLeft());
+    const QImage shot = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
+    if (shot.width() < 2 || shot.height() < 2)
+        return std::nullopt;
+    // The rim of the icon's place, which the eye never reaches.
+    qreal lightness = 0;
+    int samples = 0;
+    const auto add = [&](int x, int y) {
+        lightness += QColor(shot.pixel(x, y)).lightnessF();
+        ++samples;
+    };
+    for (int x = 0; x < shot.width(); ++x) {
+        add(x, 0);
+        add(x, shot.height() - 1);
+    }
+    for (int y = 1; y < shot.height() - 1; ++y) {
+        add(0, y);
+        add(shot.width() - 1, y);
+    }
+    m_sampledAt = icon;
+    m_sampledDark = lightness / samples < 0.5;
+    qCDebug(shellLog).noquote() << "tray behind the icon" << (*m_sampledDark ? "dark" : "light");
+    return m_sampledDark;
+}
+
+void StatusItem::update(bool open, bool desktopDark, const QString& tooltip) {
     m_open = open;
+    if (desktopDark != m_desktopDark)
+        m_sampledAt = QRect(); // the desktop changed its colours: read the tray again
+    m_desktopDark = desktopDark;
+    // The tray's own colour where it can be read behind the icon; else the desktop's side.
+    const bool dark = trayBackgroundDark().value_or(desktopDark);
     m_dark = dark;
     if (m_shownOpen != open || m_shownDark != dark) {
         m_tray->setIcon(EyeGeometry::menuBarIcon(open, EyeGeometry::menuBarColour(dark)));

@@ -27,11 +27,13 @@ public:
 
     void show();
 
-    // Redraws only what changed: the image when the eye or the scheme changed, the
-    // tooltip when its text did.
-    void update(bool open, bool dark, const QString& tooltip);
+    // Redraws only what changed: the image when the eye or its colour changed, the tooltip
+    // when its text did. The eye is drawn for the tray's colour where it can be read behind
+    // the icon (XEmbed trays give the icon's place), else for `desktopDark`, the desktop's side.
+    void update(bool open, bool desktopDark, const QString& tooltip);
 
     bool open() const { return m_open; }
+    // Whether the eye is drawn for a dark tray (in white).
     bool dark() const { return m_dark; }
     QString tooltip() const;
     // The icon on the screen; empty when the tray does not tell.
@@ -47,9 +49,14 @@ Q_SIGNALS:
     void clicked(const std::optional<TrayClick>& click);
 
 private:
+    std::optional<bool> trayBackgroundDark();
+
     QSystemTrayIcon* m_tray = nullptr;
     std::optional<bool> m_shownOpen;
     std::optional<bool> m_shownDark;
     bool m_open = false;
     bool m_dark = false;
+    bool m_desktopDark = false;
+    QRect m_sampledAt;
+    std::optional<bool> m_sampledDark;
 };

@@ -129,12 +129,40 @@ def menu_window(case):
 # --- Cases ------------------------------------------------------------------------------------
 
 
+def luminance(rgb):
+    def channel(value):
+        value /= 255
+        return value / 12.92 if value <= 0.03928 else ((value + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def icon_contrast(case, icon):
+    """The contrast ratio between the tray behind the icon (its corner) and the eye's stroke
+    that stands out most from it, read from a screenshot."""
+    shot = case.shot("icon-contrast")
+    text = subprocess.run(["convert", shot, "-crop", f"{icon.w}x{icon.h}+{icon.x}+{icon.y}", "+repage", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    pixels = {}
+    for line in text.splitlines()[1:]:
+        where, _, rest = line.partition(":")
+        x, y = (int(n) for n in where.split(","))
+        values = rest.strip().split(")")[0].strip("( ").split(",")
+        pixels[(x, y)] = tuple(int(float(v)) for v in values[:3])
+    background = luminance(pixels[(0, 0)])
+    ratios = [(max(background, luminance(p)) + 0.05) / (min(background, luminance(p)) + 0.05) for p in pixels.values()]
+    return max(ratios)
+
+
 def case_tray(case):
     """The eye appears in the tray; a click opens the panel under it; a second closes it."""
     case.welcome_done()
     program = case.start()
     icon = case.icon()
     program.wait_log(r"sorvanel\.shell: icon closed", 5)
+    program.wait_log(r"tray behind the icon light", 10)
+    ratio = icon_contrast(case, icon)
+    check(ratio >= 3, f"the eye's contrast on a light tray is {ratio:.2f}:1")
     case.shot("tray")
     mark = program.mark()
     case.desktop.click(*icon.centre)

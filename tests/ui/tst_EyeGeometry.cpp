@@ -134,6 +134,11 @@ void TestEyeGeometry::menuBarImage() {
     QCOMPARE(EyeGeometry::accessibilityText(false), QStringLiteral("Sorvanel"));
     const QImage closed = EyeGeometry::menuBarImage(false);
     QCOMPARE(qAlpha(closed.pixel(10, 4)), 0); // no iris above the lid
+    // The tray icon comes in sizes up to 64 px wide, each drawn for its size.
+    const QIcon icon = EyeGeometry::menuBarIcon(true);
+    const QList<QSize> sizes = icon.availableSizes();
+    QVERIFY2(sizes.contains(QSize(64, 54)) && sizes.contains(QSize(20, 17)), qPrintable(QDebug::toString(sizes)));
+    QCOMPARE(icon.pixmap(QSize(64, 54)).size(), QSize(64, 54));
 }
 
 void TestEyeGeometry::docImageKeepsTheBackgroundInTheGlint_data() {

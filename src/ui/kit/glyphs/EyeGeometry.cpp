@@ -86,9 +86,14 @@ QImage menuBarImage(bool open, const QColor& colour, qreal devicePixelRatio) {
 }
 
 QIcon menuBarIcon(bool open, const QColor& colour) {
+    // Trays of every size and density: 20 px wide for a plain bar, up to 64 px for a tall
+    // panel or a host that scales what it is sent (StatusNotifierItem pixmaps).
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(menuBarImage(open, colour, 1)));
-    icon.addPixmap(QPixmap::fromImage(menuBarImage(open, colour, 2)));
+    for (const int width : {20, 24, 32, 40, 48, 64}) {
+        QImage image = menuBarImage(open, colour, width / qreal(menuBarSize.width()));
+        image.setDevicePixelRatio(1);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
