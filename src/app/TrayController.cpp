@@ -130,11 +130,12 @@ void TrayController::attach(AppModel& model) {
         connect(&session, signal, this, &TrayController::updateIcon);
     connect(&model, &AppModel::desktopDarkChanged, this, &TrayController::updateIcon);
     updateIcon();
-    // For hosts that show the exported menu without saying so first.
-    connect(&session, &AwakeSession::activeChanged, this, &TrayController::refillExported);
+    // For hosts that show the exported menu without saying so first. Queued: a change often
+    // comes from an entry of that menu, which is rebuilt once that entry's trigger has run.
+    connect(&session, &AwakeSession::activeChanged, this, &TrayController::refillExported, Qt::QueuedConnection);
     for (auto signal : {&TidyState::tidyingChanged, &TidyState::lastTidyChanged, &TidyState::undoingChanged})
-        connect(&model.tidyState(), signal, this, &TrayController::refillExported);
-    connect(&model, &AppModel::launchAtLoginChanged, this, &TrayController::refillExported);
+        connect(&model.tidyState(), signal, this, &TrayController::refillExported, Qt::QueuedConnection);
+    connect(&model, &AppModel::launchAtLoginChanged, this, &TrayController::refillExported, Qt::QueuedConnection);
     refillExported();
 }
 

@@ -349,6 +349,13 @@ def case_sni_menu(case):
         check(labels[:2] == ["Keeping awake", "Let Mac Sleep"], f"entries once awake {labels}")
         item.SecondaryActivate(0, 0, dbus_interface="org.kde.StatusNotifierItem")
         wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+        # An entry whose change comes back at once ("Open at Login"): the menu is rebuilt
+        # after the entry's trigger, not under it; the entry then shows its check.
+        login = next(ident for label, ident, _ in entries() if label == "Open at Login")
+        menu.Event(login, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+        wait_for("Open at Login checked", lambda: next(
+            properties for label, _, properties in entries() if label == "Open at Login").get("toggle-state") == 1, 10)
+        check(program.running(), "the program ended after an entry of the exported menu")
         # The host gives no icon rectangle: the panel opens by the pointer (here on the top
         # bar that trayer stands in for, 24 high with its strut) and stays clear of the bar.
         case.desktop.run("xdotool", "mousemove", "1200", "12")
