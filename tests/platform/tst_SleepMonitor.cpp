@@ -1,7 +1,6 @@
 #include "Inhibitors.h"
 #include "SleepMonitor.h"
 
-#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QtTest>
@@ -25,25 +24,6 @@ bool sendPrepareForSleep(bool sleeping) {
                        {QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
                         QStringLiteral("b"), QVariantList{QVariant::fromValue(QDBusVariant(sleeping))}});
     return reply.type() == QDBusMessage::ReplyMessage;
-}
-
-int inhibitCalls() {
-    const QDBusMessage reply = callLogindMock(QStringLiteral("GetMethodCalls"), {QStringLiteral("Inhibit")});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return -1;
-    const QDBusArgument calls = reply.arguments().constFirst().value<QDBusArgument>();
-    int count = 0;
-    calls.beginArray();
-    while (!calls.atEnd()) {
-        calls.beginStructure();
-        quint64 time = 0;
-        QVariantList args;
-        calls >> time >> args;
-        calls.endStructure();
-        ++count;
-    }
-    calls.endArray();
-    return count;
 }
 
 // Starts the monitor and waits for logind's answer to its lock request.
@@ -101,7 +81,7 @@ private Q_SLOTS:
         // Wake and sleep again: the lock asked for on wake arrives while the machine sleeps.
         QVERIFY(sendPrepareForSleep(false));
         QVERIFY(sendPrepareForSleep(true));
-        QTRY_COMPARE(inhibitCalls(), 2);
+        QTRY_COMPARE(Inhibitors::asked(), 2);
         QTRY_VERIFY2(!Inhibitors::list().contains(lock), "a lock taken on wake was kept through sleep");
         QVERIFY(!monitor.holdsDelayLock());
     }
