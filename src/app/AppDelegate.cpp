@@ -12,6 +12,7 @@
 #include "ShellViews.h"
 #include "StatusItem.h"
 #include "TrayController.h"
+#include "X11Desktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -123,11 +124,24 @@ void AppDelegate::firstRunCheck() {
         return;
     model().setWelcomed();
     qCDebug(shellLog) << "first run: the panel opens by itself";
+    QTimer::singleShot(400, this, [this] { openFirstRunPanel(0); });
+}
+
+void AppDelegate::openFirstRunPanel(int attempt) {
     // Unless the user has clicked the icon meanwhile: the panel they opened or closed stays so.
-    QTimer::singleShot(400, this, [this] {
-        if (!m_tray->clickedSinceLaunch() && !m_popover->isVisible())
-            togglePopover();
-    });
+    if (m_tray->clickedSinceLaunch() || m_popover->isVisible())
+        return;
+    StatusItem* item = m_tray->statusItem();
+    const QRect icon = item ? item->geometry() : QRect();
+    const bool placed = icon.isValid() && !icon.isEmpty();
+    // The panel hangs from the icon: an XEmbed tray places it a moment after it is shown.
+    // A host that shows it over D-Bus never says where it is.
+    constexpr int attempts = 30, intervalMs = 100;
+    if (!placed && !m_tray->overDBus() && attempt < attempts) {
+        QTimer::singleShot(intervalMs, this, [this, attempt] { openFirstRunPanel(attempt + 1); });
+        return;
+    }
+    showPanel();
 }
 
 void AppDelegate::previewStart() {
@@ -171,6 +185,10 @@ void AppDelegate::togglePopover() {
         m_popover->dismiss();
         return;
     }
+    openPopover(true);
+}
+
+void AppDelegate::openPopover(bool pointerOnIcon) {
     if (!m_tray->statusItem())
         return;
     model().refreshDesktop();
@@ -178,7 +196,18 @@ void AppDelegate::togglePopover() {
         showPanelWindow(int(PanelWindow::Kind::ordinary));
         return;
     }
-    m_popover->showAt(Placement::anchor(m_tray->statusItem()->geometry(), QCursor::pos()));
+    m_popover->showAt(panelAnchor(pointerOnIcon));
+}
+
+QRect AppDelegate::panelAnchor(bool pointerOnIcon) const {
+    const QRect icon = m_tray->statusItem() ? m_tray->statusItem()->geometry() : QRect();
+    if (pointerOnIcon || (icon.isValid() && !icon.isEmpty()))
+        return Placement::anchor(icon, QCursor::pos());
+    // Opened without a click, under a host that does not say where the icon is.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return Placement::anchor(icon, QCursor::pos());
+    return Placement::trayCorner(screen->geometry(), X11Desktop::clearOfPanels(screen->availableGeometry()));
 }
 
 void AppDelegate::showPanel() {
@@ -191,7 +220,7 @@ void AppDelegate::showPanel() {
         bringForward(*m_panelWindow);
         return;
     }
-    togglePopover();
+    openPopover(false);
 }
 
 void AppDelegate::showPanelWindow(int kind) {

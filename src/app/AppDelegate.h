@@ -74,6 +74,10 @@ private:
     void setActivationPolicy(ActivationPolicy policy);
     void installHooks();
     void firstRunCheck();
+    void openFirstRunPanel(int attempt);
+    // Opens the panel from the icon; `pointerOnIcon` when a click on it asked.
+    void openPopover(bool pointerOnIcon);
+    QRect panelAnchor(bool pointerOnIcon) const;
     void previewStart();
     void showPanelWindow(int kind);
 

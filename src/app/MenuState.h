@@ -15,4 +15,5 @@ struct MenuState {
     bool launchAtLogin = false;
 
     static MenuState of(const AppModel& model);
+    bool operator==(const MenuState&) const = default;
 };

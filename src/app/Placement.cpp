@@ -17,6 +17,14 @@ QRect Placement::anchor(const QRect& iconRect, const QPoint& pointer) {
     return QRect(pointer, QSize(1, 1));
 }
 
+QRect Placement::trayCorner(const QRect& screen, const QRect& clear) {
+    if (clear.top() > screen.top())
+        return QRect(clear.right(), clear.top() - 1, 1, 1);
+    if (clear.bottom() < screen.bottom())
+        return QRect(clear.right(), clear.bottom() + 1, 1, 1);
+    return QRect(screen.right(), screen.top(), 1, 1);
+}
+
 QPoint Placement::popover(const QRect& anchor, const QSize& panel, const QRect& screen) {
     const int screenRight = screen.x() + screen.width();
     const int screenBottom = screen.y() + screen.height();

@@ -17,6 +17,11 @@ inline constexpr int popoverGap = 4;
 // does not say where the icon is.
 QRect anchor(const QRect& iconRect, const QPoint& pointer);
 
+// Where the tray most likely is when nothing says (a host that gives no place for the icon
+// and no click to go by): the far end of the desktop's top panel, else of its bottom one,
+// else the screen's top right corner. `clear` is `screen` less the desktop's panels.
+QRect trayCorner(const QRect& screen, const QRect& clear);
+
 // The panel's top-left corner: centred under the anchor, or above it when the tray sits
 // at the bottom of the screen and there is no room below; always kept on `screen` (the
 // available area of the screen the anchor is on, clear of the desktop's panels) where it

@@ -1,13 +1,19 @@
 #include "StatusItem.h"
 #include "EyeGeometry.h"
 #include "ShellLog.h"
+#include "X11Desktop.h"
 
+#include <QColor>
 #include <QCursor>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <vector>
 
 StatusItem::StatusItem(QObject* parent)
     : QObject(parent)
@@ -49,20 +55,21 @@ void StatusItem::show() {
         QTimer::singleShot(ms, this, [this] { update(m_open, m_desktopDark, m_tray->toolTip()); });
 }
 
-std::optional<bool> StatusItem::trayBackgroundDark() {
-    const QRect icon = geometry();
-    if (!icon.isValid() || icon.isEmpty())
-        return std::nullopt;
-    if (icon == m_sampledAt)
-        return m_sampledDark;
-    QScreen* screen = QGuiApplication::screenAt(icon.center());
+namespace {
+
+// The screen's pixels in `area` (global).
+QImage grabbed(const QRect& area) {
+    QScreen* screen = QGuiApplication::screenAt(area.center());
     if (!screen)
-        return std::nullopt;
-    const QRect local = icon.translated(-screen->geometry().topLeft());
-    const QImage shot = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
+        return {};
+    const QRect local = area.translated(-screen->geometry().topLeft());
+    return screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
+}
+
+// How light the rim of the icon's place is, which the eye never reaches.
+std::optional<qreal> rimLightness(const QImage& shot) {
     if (shot.width() < 2 || shot.height() < 2)
         return std::nullopt;
-    // The rim of the icon's place, which the eye never reaches.
     qreal lightness = 0;
     int samples = 0;
     const auto add = [&](int x, int y) {
@@ -77,9 +84,53 @@ std::optional<bool> StatusItem::trayBackgroundDark() {
         add(0, y);
         add(shot.width() - 1, y);
     }
-    m_sampledAt = icon;
-    m_sampledDark = lightness / samples < 0.5;
-    qCDebug(shellLog).noquote() << "tray behind the icon" << (*m_sampledDark ? "dark" : "light");
+    return lightness / samples;
+}
+
+// How light most of a panel is: the median, so that its icons and text do not count.
+std::optional<qreal> medianLightness(const QList<QImage>& shots) {
+    std::vector<qreal> values;
+    for (const QImage& shot : shots)
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                values.push_back(QColor(shot.pixel(x, y)).lightnessF());
+    if (values.empty())
+        return std::nullopt;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+} // namespace
+
+std::optional<bool> StatusItem::trayBackgroundDark() {
+    // Where the tray gives the icon's place (XEmbed), what lies behind it; else (a host that
+    // shows the icon over D-Bus) the panels along the screen's edges, one of which holds it.
+    const QRect icon = geometry();
+    const bool placed = icon.isValid() && !icon.isEmpty();
+    const QList<QRect> panels = placed ? QList<QRect>{} : X11Desktop::panelStrips();
+    QRect key = icon;
+    for (const QRect& panel : panels)
+        key |= panel;
+    if (!key.isValid() || key.isEmpty())
+        return std::nullopt;
+    if (key == m_sampledAt)
+        return m_sampledDark;
+    std::optional<qreal> lightness;
+    if (placed) {
+        lightness = rimLightness(grabbed(icon));
+    } else {
+        QList<QImage> shots;
+        for (const QRect& panel : panels)
+            shots << grabbed(panel);
+        lightness = medianLightness(shots);
+    }
+    if (!lightness)
+        return std::nullopt;
+    m_sampledAt = key;
+    m_sampledDark = *lightness < 0.5;
+    qCDebug(shellLog).noquote() << (placed ? "tray behind the icon" : "tray behind the icon (the panels)")
+                                << (*m_sampledDark ? "dark" : "light");
     return m_sampledDark;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStringList>
 
 namespace {
 
@@ -43,6 +44,13 @@ QMenu* StatusMenu::build(const MenuState& state, QWidget* parent) {
     menu->setObjectName(QStringLiteral("StatusMenu"));
     fill(*menu, state);
     return menu;
+}
+
+QString StatusMenu::titles(const QMenu& menu) {
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles.join(QLatin1Char('|'));
 }
 
 void StatusMenu::fill(QMenu& target, const MenuState& state) {

@@ -23,6 +23,10 @@ void fill(QMenu& menu, const MenuState& state);
 
 // The entry `action` stands for; nothing for the information line and separators.
 std::optional<MenuEntry> entry(const QAction& action);
+
+// The menu's top-level entries as the log shows them: their titles, "-" for a separator,
+// joined by "|".
+QString titles(const QMenu& menu);
 // The length a "Keep Awake For" entry asks for, in minutes (0: until turned off).
 int minutes(const QAction& action);
 

@@ -1,11 +1,13 @@
 #include "TrayController.h"
 #include "AppModel.h"
+#include "EyeGeometry.h"
 #include "MenuState.h"
 #include "Popover.h"
 #include "ShellLog.h"
 #include "StatusItem.h"
 #include "StatusMenu.h"
 #include "StatusText.h"
+#include "X11Desktop.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -16,7 +18,10 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +59,7 @@ TrayController::TrayController(Popover& popover, QObject* parent)
     // click is still the click it was meant to be (a left one only closes).
     connect(&m_popover, &Popover::pressedOutside, this,
             [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
-                if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem || !m_statusItem->geometry().contains(global))
+                if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem || !onIcon(global))
                     return;
                 clicked(TrayClick{button == Qt::RightButton ? TrayButton::right : TrayButton::middle, modifiers});
             });
@@ -64,15 +69,26 @@ TrayController::TrayController(Popover& popover, QObject* parent)
     });
 }
 
+bool TrayController::onIcon(const QPoint& global) const {
+    const QRect icon = m_statusItem ? m_statusItem->geometry() : QRect();
+    if (icon.isValid() && !icon.isEmpty())
+        return icon.contains(global);
+    // A host that shows the icon over D-Bus does not say where: it lies on one of the
+    // desktop's panels, and the host never sees a press the open panel takes.
+    const QList<QRect> panels = X11Desktop::panelStrips();
+    return std::any_of(panels.begin(), panels.end(), [&](const QRect& panel) { return panel.contains(global); });
+}
+
 TrayController::~TrayController() {
     delete m_menu;
 }
 
-void TrayController::exportMenuIfHosted() {
+void TrayController::showWhenHostKnown() {
     // Qt shows the icon over D-Bus (StatusNotifierItem) when a host has registered with the
     // watcher, as asked here; such a host draws the item's menu itself and never asks for one
-    // to be popped up, so it gets one over D-Bus (DBusMenu). XEmbed trays keep the menu that
-    // opens on a right click.
+    // to be popped up, so it gets one over D-Bus (DBusMenu). Some hosts read the item's menu
+    // only once, when it first appears: the icon is shown once the menu is in place. XEmbed
+    // trays keep the menu that opens on a right click.
     QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
                                                       QStringLiteral("/StatusNotifierWatcher"),
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -82,21 +98,40 @@ void TrayController::exportMenuIfHosted() {
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *call;
-        if (reply.isError() || !reply.value().variant().toBool() || !m_statusItem || m_exported)
+        if (!m_statusItem)
             return;
-        m_exported = std::make_unique<QMenu>();
-        m_exported->setObjectName(QStringLiteral("ExportedMenu"));
-        connect(m_exported.get(), &QMenu::aboutToShow, this, &TrayController::refillExported);
-        refillExported();
-        m_statusItem->exportMenu(m_exported.get());
-        qCDebug(shellLog) << "menu exported to the tray host";
+        if (!reply.isError() && reply.value().variant().toBool() && !m_exported) {
+            m_exported = std::make_unique<QMenu>();
+            m_exported->setObjectName(QStringLiteral("ExportedMenu"));
+            connect(m_exported.get(), &QMenu::aboutToShow, this, [this] {
+            refillExported();
+            qCDebug(shellLog).noquote() << "exported menu" << StatusMenu::titles(*m_exported);
+        });
+            refillExported();
+            m_statusItem->exportMenu(m_exported.get());
+            qCDebug(shellLog) << "menu exported to the tray host";
+        }
+        m_statusItem->show();
     });
 }
 
 void TrayController::refillExported() {
     if (!m_exported || !m_model)
         return;
-    StatusMenu::fill(*m_exported, MenuState::of(*m_model));
+    // Rebuilt only when it would show something else: a host that is opening the menu as it
+    // hears of a new layout may drop the menu it was opening.
+    const MenuState state = MenuState::of(*m_model);
+    const bool dark = m_statusItem && m_statusItem->dark();
+    if (m_exportedState && *m_exportedState == state && m_exportedDark == dark)
+        return;
+    m_exportedState = state;
+    m_exportedDark = dark;
+    // The host draws the menu in its own colours, most likely its panel's: the symbols drawn
+    // here take the icon's colour, which was chosen for that panel.
+    QPalette palette = m_exported->palette();
+    palette.setColor(QPalette::WindowText, EyeGeometry::menuBarColour(dark));
+    m_exported->setPalette(palette);
+    StatusMenu::fill(*m_exported, state);
     // A host's choice arrives as the action's trigger; the menu itself may not say.
     const auto follow = [this](QMenu& menu, const auto& self) -> void {
         for (QAction* action : menu.actions()) {
@@ -107,10 +142,6 @@ void TrayController::refillExported() {
         }
     };
     follow(*m_exported, follow);
-    QStringList titles;
-    for (const QAction* action : m_exported->actions())
-        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    qCDebug(shellLog).noquote() << "exported menu" << titles.join(QLatin1Char('|'));
 }
 
 void TrayController::show() {
@@ -118,8 +149,7 @@ void TrayController::show() {
         return;
     m_statusItem = new StatusItem(this);
     connect(m_statusItem, &StatusItem::clicked, this, &TrayController::clicked);
-    m_statusItem->show();
-    exportMenuIfHosted();
+    showWhenHostKnown();
 }
 
 void TrayController::attach(AppModel& model) {
@@ -132,7 +162,8 @@ void TrayController::attach(AppModel& model) {
     updateIcon();
     // For hosts that show the exported menu without saying so first. Queued: a change often
     // comes from an entry of that menu, which is rebuilt once that entry's trigger has run.
-    connect(&session, &AwakeSession::activeChanged, this, &TrayController::refillExported, Qt::QueuedConnection);
+    for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::untilChanged, &AwakeSession::nowChanged})
+        connect(&session, signal, this, &TrayController::refillExported, Qt::QueuedConnection);
     for (auto signal : {&TidyState::tidyingChanged, &TidyState::lastTidyChanged, &TidyState::undoingChanged})
         connect(&model.tidyState(), signal, this, &TrayController::refillExported, Qt::QueuedConnection);
     connect(&model, &AppModel::launchAtLoginChanged, this, &TrayController::refillExported, Qt::QueuedConnection);
@@ -195,10 +226,7 @@ void TrayController::popUpMenu() {
     QMenu* menu = StatusMenu::build(MenuState::of(*m_model));
     connect(menu, &QMenu::triggered, this, &TrayController::act);
     m_menu = menu;
-    QStringList titles;
-    for (const QAction* action : menu->actions())
-        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    qCDebug(shellLog).noquote() << "menu" << titles.join(QLatin1Char('|'));
+    qCDebug(shellLog).noquote() << "menu" << StatusMenu::titles(*menu);
     m_statusItem->popUp(menu);
 }
 
@@ -248,4 +276,6 @@ void TrayController::updateIcon() {
     // The icon is drawn on the desktop's panel: its colour follows the desktop, not the
     // appearance chosen for the program's own windows.
     m_statusItem->update(awake, m_model->desktopDark(), StatusText::tooltip(awake, m_model->awake().remainingText()));
+    if (m_exported && m_statusItem->dark() != m_exportedDark)
+        refillExported();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ClickRouting.h"
+#include "MenuState.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 
@@ -28,7 +30,8 @@ public:
     explicit TrayController(Popover& popover, QObject* parent = nullptr);
     ~TrayController() override;
 
-    // Puts the icon in the tray.
+    // Puts the icon in the tray, a moment later: once it is known whether the tray shows it
+    // over D-Bus.
     void show();
     // Follows `model` from now on; it must outlive this.
     void attach(AppModel& model);
@@ -39,6 +42,8 @@ public:
     void updateIcon();
 
     StatusItem* statusItem() const { return m_statusItem; }
+    // Whether a host shows the icon over D-Bus: it then gives no place for the icon.
+    bool overDBus() const { return m_exported != nullptr; }
     QMenu* openMenu() const { return m_menu; }
     // The menu handed to a StatusNotifierItem host; none on other trays.
     QMenu* exportedMenu() const { return m_exported.get(); }
@@ -54,12 +59,16 @@ private:
     void showMenuWhenSettled();
     void popUpMenu();
     void act(const QAction* action);
-    void exportMenuIfHosted();
+    void showWhenHostKnown();
+    // Whether a press at `global` (outside the open panel) was on the icon.
+    bool onIcon(const QPoint& global) const;
     void refillExported();
 
     Popover& m_popover;
     AppModel* m_model = nullptr;
     StatusItem* m_statusItem = nullptr;
+    bool m_exportedDark = false;
+    std::optional<MenuState> m_exportedState;
     QPointer<QMenu> m_menu;
     std::unique_ptr<QMenu> m_exported;
     // Holds a menu back until the focus of a window of ours that just closed has gone.

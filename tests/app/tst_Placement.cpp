@@ -63,6 +63,26 @@ private Q_SLOTS:
         QCOMPARE(Placement::anchor(icon, QPoint(640, 12)), expected);
     }
 
+    // With no icon rectangle and no click (the first launch under a host that shows the icon
+    // over D-Bus), the panel opens by the far end of the desktop's panel, not mid-screen.
+    void trayCorner_data() {
+        QTest::addColumn<QRect>("clear");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("top panel: below its right end") << QRect(0, 26, 1920, 1054) << QPoint(1560, 30);
+        QTest::newRow("bottom panel: above its right end") << QRect(0, 0, 1920, 1048) << QPoint(1560, 544);
+        QTest::newRow("both: the top one") << QRect(0, 30, 1920, 1010) << QPoint(1560, 34);
+        QTest::newRow("no panel: the screen's top right") << QRect(0, 0, 1920, 1080) << QPoint(1560, 5);
+    }
+    void trayCorner() {
+        QFETCH(QRect, clear);
+        QFETCH(QPoint, expected);
+        const QRect screen(0, 0, 1920, 1080);
+        const QSize panel(360, 500);
+        const QPoint placed = Placement::popover(Placement::trayCorner(screen, clear), panel, clear);
+        QCOMPARE(placed, expected);
+        QVERIFY(clear.contains(QRect(placed, panel)));
+    }
+
     void preview_data() {
         QTest::addColumn<int>("fromLeft");
         QTest::addColumn<QRect>("space");

@@ -1,7 +1,14 @@
-"""A virtual desktop for the end-to-end checks: Xvfb, the trayer tray host, xdotool for
-the mouse and keys, ImageMagick's import for screenshots, and the program under test with
-its shell log captured. Everything started here is stopped by close(), also on failure."""
+"""A virtual desktop for the end-to-end checks: Xvfb, a tray host, xdotool for the mouse and
+keys, ImageMagick's import for screenshots, and the program under test with its shell log
+captured. Everything started here is stopped by close(), also on failure.
 
+Tray hosts: "trayer" (XEmbed: the icon is a window of the program's inside the tray's), and
+two that show items over D-Bus (StatusNotifierItem): "xfce" (xfce4-panel with its own settings
+daemon, a dark top bar) and "lxqt" (lxqt-panel, a light top bar). Both of those own the
+watcher on the session bus; no window manager runs under any of them."""
+
+import collections
+import glob
 import os
 import re
 import signal
@@ -95,23 +102,117 @@ class Program:
         return self.process.returncode
 
 
+XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="dark-mode" type="bool" value="true"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="icon-size" type="uint" value="16"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="separator">
+      <property name="expand" type="bool" value="true"/>
+      <property name="style" type="uint" value="0"/>
+    </property>
+    <property name="plugin-2" type="string" value="systray">
+      <property name="square-icons" type="bool" value="true"/>
+    </property>
+  </property>
+</channel>
+"""
+
+LXQT_PANEL = """[General]
+__userfile__=true
+
+[panel1]
+background-color=#e4e4e4
+opacity=100
+plugins=spacer,statusnotifier
+position=Top
+panelSize=28
+iconSize=22
+desktop=0
+reserve-space=true
+hidable=false
+
+[spacer]
+type=spacer
+expandable=true
+
+[statusnotifier]
+type=statusnotifier
+alignment=Right
+"""
+
+HOSTS = ("trayer", "xfce", "lxqt")
+
+
 class Desktop:
-    def __init__(self, work, artifacts, tray=True, size="1280x800"):
+    def __init__(self, work, artifacts, tray=True, size="1280x800", host="trayer"):
         self.work = work
         self.artifacts = artifacts
         self.processes = []
         self.programs = []
+        self.host = host if tray else None
+        self._drawn_icon = None
         self.display = self._start_xvfb(size)
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
         self.env.pop("WAYLAND_DISPLAY", None)
-        if tray:
+        if self.host == "trayer":
             self._start("trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                         "--height", "24", "--SetDockType", "true", "--SetPartialStrut", "true",
                         "--transparent", "false", "--tint", "0xe8e8e8", "--expand", "true")
-            wait_for("the tray host", lambda: self.tray_window(), 10)
+        elif self.host == "xfce":
+            config = self._host_config("xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml", XFCE_PANEL)
+            # The panel keeps its settings in xfconfd, which the private bus cannot start on
+            # demand; without a window manager the panel waits for one unless told not to.
+            daemons = glob.glob("/usr/lib/*/xfce4/xfconf/xfconfd")
+            if not daemons:
+                raise Failure("xfconfd is not installed")
+            self._start(daemons[0], env=dict(self.env, XDG_CONFIG_HOME=config))
+            wait_for("xfconfd on the bus", lambda: self._on_bus("org.xfce.Xfconf"), 10)
+            self._start("xfce4-panel", "--disable-wm-check", env=dict(self.env, XDG_CONFIG_HOME=config))
+        elif self.host == "lxqt":
+            config = self._host_config("lxqt/panel.conf", LXQT_PANEL)
+            self._start("lxqt-panel", env=dict(self.env, XDG_CONFIG_HOME=config))
+        elif self.host is not None:
+            raise Failure(f"no tray host named {self.host}")
+        if self.host:
+            wait_for(f"the tray host {self.host}", self.tray_window, 15)
+        if self.host in ("xfce", "lxqt"):
+            wait_for("the host's watcher", lambda: self._on_bus("org.kde.StatusNotifierWatcher"), 15)
 
-    def _start(self, *args, **kwargs):
-        process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    @property
+    def speaks_dbus(self):
+        """Whether the host shows the icon as a StatusNotifierItem (no window of the program's)."""
+        return self.host in ("xfce", "lxqt")
+
+    def _host_config(self, relative, text):
+        config = os.path.join(self.work, "host-config")
+        path = os.path.join(config, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return config
+
+    def _on_bus(self, name):
+        reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}")
+        return "boolean true" in reply.stdout
+
+    def _start(self, *args, env=None, **kwargs):
+        process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, **kwargs)
         self.processes.append(process)
         return process
@@ -156,8 +257,14 @@ class Desktop:
         return [w for w in listed if int(w.id, 16) in mapped]
 
     def tray_window(self):
+        """The host's bar along the top of the screen."""
         for window in self.windows():
-            if window.name == "panel" and window.cls == "trayer":
+            if self.host == "trayer" and window.name == "panel" and window.cls == "trayer":
+                return window
+            if (self.host == "xfce" and window.cls == "Xfce4-panel" and window.y == 0 and window.w > 200
+                    and window.h < 60):
+                return window
+            if self.host == "lxqt" and window.cls == "lxqt-panel" and window.name == "LXQt Panel":
                 return window
         return None
 
@@ -165,15 +272,55 @@ class Desktop:
         return [w for w in self.windows() if w.cls == "Sorvanel"]
 
     def tray_icon(self):
-        """The program's icon docked in the tray: its small window inside trayer's."""
+        """The program's icon in the tray: its small window inside trayer's, or where a host
+        that speaks D-Bus draws it (the program has no window there)."""
         tray = self.tray_window()
         if not tray:
             return None
+        if self.speaks_dbus:
+            # Found once, with the pointer away from the bar (a tooltip would count): the host
+            # keeps the one item where it put it, across launches.
+            if not self._drawn_icon:
+                self.run("xdotool", "mousemove", "0", "400")
+                self._drawn_icon = self.drawn_in_bar(tray)
+            return self._drawn_icon
         for window in self.program_windows():
             if (window.w <= 64 and window.h <= 64 and tray.x <= window.x < tray.x + tray.w
                     and tray.y <= window.y < tray.y + tray.h):
                 return window
         return None
+
+    def pixels(self, x, y, w, h):
+        """The screen's colours in a rectangle, {(x, y): (r, g, b)} relative to its corner."""
+        text = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"],
+                              env=self.env, capture_output=True, text=True, timeout=30).stdout
+        found = {}
+        for line in text.splitlines()[1:]:
+            where, _, rest = line.partition(":")
+            px, py = (int(n) for n in where.split(","))
+            values = rest.strip().split(")")[0].strip("( ").split(",")
+            found[(px, py)] = tuple(int(float(v)) for v in values[:3])
+        return found
+
+    def drawn_in_bar(self, bar):
+        """The one thing drawn on the host's otherwise empty bar (its spacer fills the rest):
+        the pixels that differ from the bar's own colour, with a margin of bar around them."""
+        pixels = self.pixels(bar.x, bar.y, bar.w, bar.h)
+        if not pixels:
+            return None
+        background = collections.Counter(pixels.values()).most_common(1)[0][0]
+        marked = [(x, y) for (x, y), rgb in pixels.items()
+                  if sum(abs(a - b) for a, b in zip(rgb, background)) > 90]
+        # Not the bar's own border lines, which run along it.
+        rows = collections.Counter(y for _, y in marked)
+        marked = [(x, y) for x, y in marked if rows[y] < bar.w // 2]
+        if len(marked) < 6:
+            return None
+        left, right = min(x for x, _ in marked), max(x for x, _ in marked)
+        top, bottom = min(y for _, y in marked), max(y for _, y in marked)
+        left, top = max(0, left - 3), max(0, top - 3)
+        right, bottom = min(bar.w - 1, right + 3), min(bar.h - 1, bottom + 3)
+        return Window("drawn", "icon", "host", bar.x + left, bar.y + top, right - left + 1, bottom - top + 1)
 
     def click(self, x, y, button=1, modifiers=()):
         args = ["xdotool"]

@@ -20,16 +20,16 @@ import tempfile
 import time
 import traceback
 
-from desktop import Desktop, Failure, wait_for
+from desktop import HOSTS, Desktop, Failure, wait_for
 
 SAMPLE_FILES = ["notes.txt", "holiday.jpg", "invoice.pdf", "song.mp3"]
 PANEL_WIDTH = 360
 
 
 class Case:
-    def __init__(self, program, artifacts, name, tray=True):
+    def __init__(self, program, artifacts, name, tray=True, host="trayer"):
         self.program_path = program
-        self.name = name
+        self.name = name if host == "trayer" else f"{name}@{host}"
         self.work = tempfile.mkdtemp(prefix=f"sorvanel-e2e-{name}-")
         self.artifacts = artifacts
         for old in glob.glob(os.path.join(artifacts, f"{name}-*")):
@@ -41,7 +41,7 @@ class Case:
         for name_ in SAMPLE_FILES:
             with open(os.path.join(self.demo, name_), "w") as f:
                 f.write(name_)
-        self.desktop = Desktop(self.work, artifacts, tray=tray)
+        self.desktop = Desktop(self.work, artifacts, tray=tray, host=host)
         self.shots = 0
 
     def welcome_done(self):
@@ -111,17 +111,24 @@ def desktop_files(case):
 
 
 def open_menu(case, program):
+    """A right click on the icon; the entries of the menu that opens. A host that speaks D-Bus
+    draws the menu itself from what the program exports, refilled as the host opens it."""
     start = program.mark()
     icon = case.icon()
     case.desktop.click(*icon.centre, button=3)
-    line = program.wait_log(r"sorvanel\.shell: menu (.*)", 10, start)
+    line = program.wait_log(r"sorvanel\.shell: (?:exported )?menu (.*)", 10, start)
     wait_for("the menu window", lambda: menu_window(case), 10)
     return line.group(1).split("|")
 
 
 def menu_window(case):
-    for window in case.desktop.program_windows():
-        if window.name != "Sorvanel Settings" and window.w > 120 and window.h > 200 and window.w != PANEL_WIDTH:
+    bar = case.desktop.tray_window()
+    for window in case.desktop.windows():
+        # The host's menu, or the program's own where the open panel took the click.
+        ours = (window.cls == "Sorvanel" and window.name != "Sorvanel Settings") or (
+            case.desktop.speaks_dbus and window.cls in ("Xfce4-panel", "Wrapper-2.0", "lxqt-panel"))
+        if (ours and window.w > 120 and window.h > 200 and window.w != PANEL_WIDTH
+                and not (bar and window.id == bar.id)):
             return window
     return None
 
@@ -139,36 +146,40 @@ def luminance(rgb):
 
 def icon_contrast(case, icon):
     """The contrast ratio between the tray behind the icon (its corner) and the eye's stroke
-    that stands out most from it, read from a screenshot."""
-    shot = case.shot("icon-contrast")
-    text = subprocess.run(["convert", shot, "-crop", f"{icon.w}x{icon.h}+{icon.x}+{icon.y}", "+repage", "txt:-"],
-                          capture_output=True, text=True, check=True).stdout
-    pixels = {}
-    for line in text.splitlines()[1:]:
-        where, _, rest = line.partition(":")
-        x, y = (int(n) for n in where.split(","))
-        values = rest.strip().split(")")[0].strip("( ").split(",")
-        pixels[(x, y)] = tuple(int(float(v)) for v in values[:3])
+    that stands out most from it, read from the screen."""
+    pixels = case.desktop.pixels(icon.x, icon.y, icon.w, icon.h)
     background = luminance(pixels[(0, 0)])
     ratios = [(max(background, luminance(p)) + 0.05) / (min(background, luminance(p)) + 0.05) for p in pixels.values()]
     return max(ratios)
 
 
 def case_tray(case):
-    """The eye appears in the tray; a click opens the panel under it; a second closes it."""
+    """The eye appears in the tray, clearly seen on the tray's colour; a click opens the panel
+    under it, clear of the host's bar; a second click closes it."""
     case.welcome_done()
     program = case.start()
     icon = case.icon()
     program.wait_log(r"sorvanel\.shell: icon closed", 5)
-    program.wait_log(r"tray behind the icon light", 10)
-    ratio = icon_contrast(case, icon)
-    check(ratio >= 3, f"the eye's contrast on a light tray is {ratio:.2f}:1")
+    # trayer and lxqt-panel draw light bars here, xfce4-panel a dark one.
+    side = "dark" if case.desktop.host == "xfce" else "light"
+    program.wait_log(rf"tray behind the icon.* {side}", 10)
+    # A host that speaks D-Bus redraws the item a moment after its pixmaps change.
+    deadline = time.monotonic() + (3 if case.desktop.speaks_dbus else 0)
+    while True:
+        icon = case.icon()
+        ratio = icon_contrast(case, icon) if icon else 0
+        if ratio >= 3 or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
+    check(ratio >= 3, f"the eye's contrast on a {side} tray is {ratio:.2f}:1")
     case.shot("tray")
+    bar = case.desktop.tray_window()
     mark = program.mark()
     case.desktop.click(*icon.centre)
     program.wait_log(r"panel shown at", 10, mark)
     panel = wait_for("the panel", case.panel, 10)
     check(panel.y >= icon.y + icon.h, f"the panel {panel} is not under the icon {icon}")
+    check(panel.y >= bar.y + bar.h, f"the panel {panel} covers the host's bar {bar}")
     check(panel.x <= icon.centre[0] <= panel.x + panel.w or panel.x + panel.w == 1280,
           f"the panel {panel} does not hang from the icon {icon}")
     time.sleep(0.3)  # the fade-in
@@ -552,13 +563,15 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--build-dir", default="")
+    parser.add_argument("--host", choices=HOSTS, default="trayer")
     parser.add_argument("case", choices=sorted(CASES))
     options = parser.parse_args()
     os.makedirs(options.artifacts, exist_ok=True)
     if "SORVANEL_TESTENV" not in os.environ:
         print("e2e: run me inside scripts/testenv", file=sys.stderr)
         return 2
-    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case != "no_tray")
+    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case != "no_tray",
+                host=options.host)
     case.build_dir = options.build_dir
     try:
         CASES[options.case](case)

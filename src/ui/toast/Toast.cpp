@@ -23,7 +23,7 @@ Toast::Desktop Toast::Desktop::system() {
     desktop.screens = [] {
         QList<ToastPlacement::Screen> screens;
         for (const QScreen* screen : QGuiApplication::screens())
-            screens.append({screen->geometry(), screen->availableGeometry()});
+            screens.append({screen->geometry(), X11Desktop::clearOfPanels(screen->availableGeometry())});
         return screens;
     };
     desktop.primary = [] {

@@ -10,14 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <QtMath>
 #endif
 
+#ifdef SORVANEL_HAVE_XCB
+namespace {
+xcb_connection_t* x11Connection();
+}
+#endif
+
 bool X11Desktop::translucentWindows() {
 #ifdef SORVANEL_HAVE_XCB
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
     // A compositing manager owns this selection for the screen it composites (screen 0:
@@ -86,29 +92,28 @@ std::optional<std::array<uint32_t, 12>> strut(xcb_connection_t* connection, xcb_
 } // namespace
 #endif
 
-QRect X11Desktop::clearOfPanels(const QRect& area) {
 #ifdef SORVANEL_HAVE_XCB
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return area;
+namespace {
+
+// A strip a panel reserves along an edge of the root window, in device pixels.
+struct Reserved {
+    int left = 0, right = 0, top = 0, bottom = 0; // how far in from each edge
+    int from = 0, to = 0;                          // where along that edge
+};
+
+// The strips the mapped top-level windows reserve (their struts), and the root's size.
+std::vector<Reserved> reservedStrips(xcb_connection_t* connection, QSize* rootSize) {
+    std::vector<Reserved> strips;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen)
-        return area;
+        return strips;
     const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL");
     const xcb_atom_t plain = atom(connection, "_NET_WM_STRUT");
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
     if (!tree)
-        return area;
-    // X11 counts device pixels; the area is in Qt's device-independent ones.
-    const qreal ratio = qGuiApp->devicePixelRatio();
-    const QRect device(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
-                       QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
-    int left = device.left(), top = device.top(), right = device.right(), bottom = device.bottom();
+        return strips;
     const int width = screen->width_in_pixels, height = screen->height_in_pixels;
-    const auto overlaps = [](uint32_t start, uint32_t end, int from, int to) {
-        return int(start) <= to && int(end) >= from;
-    };
+    *rootSize = QSize(width, height);
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
         xcb_get_window_attributes_reply_t* attributes =
@@ -121,16 +126,50 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
         if (!s)
             continue;
         const auto& n = *s;
-        if (n[0] > 0 && overlaps(n[4], n[5], device.top(), device.bottom()))
-            left = std::max(left, int(n[0]));
-        if (n[1] > 0 && overlaps(n[6], n[7], device.top(), device.bottom()))
-            right = std::min(right, width - int(n[1]) - 1);
-        if (n[2] > 0 && overlaps(n[8], n[9], device.left(), device.right()))
-            top = std::max(top, int(n[2]));
-        if (n[3] > 0 && overlaps(n[10], n[11], device.left(), device.right()))
-            bottom = std::min(bottom, height - int(n[3]) - 1);
+        if (n[0] > 0)
+            strips.push_back({.left = int(n[0]), .from = int(n[4]), .to = int(n[5])});
+        if (n[1] > 0)
+            strips.push_back({.right = int(n[1]), .from = int(n[6]), .to = int(n[7])});
+        if (n[2] > 0)
+            strips.push_back({.top = int(n[2]), .from = int(n[8]), .to = int(n[9])});
+        if (n[3] > 0)
+            strips.push_back({.bottom = int(n[3]), .from = int(n[10]), .to = int(n[11])});
     }
     std::free(tree);
+    return strips;
+}
+
+xcb_connection_t* x11Connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+#endif
+
+QRect X11Desktop::clearOfPanels(const QRect& area) {
+#ifdef SORVANEL_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return area;
+    QSize root;
+    const std::vector<Reserved> strips = reservedStrips(connection, &root);
+    // X11 counts device pixels; the area is in Qt's device-independent ones.
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    const QRect device(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+                       QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
+    int left = device.left(), top = device.top(), right = device.right(), bottom = device.bottom();
+    const auto overlaps = [](int start, int end, int from, int to) { return start <= to && end >= from; };
+    for (const Reserved& s : strips) {
+        if (s.left > 0 && overlaps(s.from, s.to, device.top(), device.bottom()))
+            left = std::max(left, s.left);
+        if (s.right > 0 && overlaps(s.from, s.to, device.top(), device.bottom()))
+            right = std::min(right, root.width() - s.right - 1);
+        if (s.top > 0 && overlaps(s.from, s.to, device.left(), device.right()))
+            top = std::max(top, s.top);
+        if (s.bottom > 0 && overlaps(s.from, s.to, device.left(), device.right()))
+            bottom = std::min(bottom, root.height() - s.bottom - 1);
+    }
     if (right <= left || bottom <= top)
         return area;
     return QRect(QPoint(qCeil(left / ratio), qCeil(top / ratio)), QPoint(qFloor((right + 1) / ratio) - 1, qFloor((bottom + 1) / ratio) - 1))
@@ -138,4 +177,31 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
 #else
     return area;
 #endif
+}
+
+QList<QRect> X11Desktop::panelStrips() {
+    QList<QRect> found;
+#ifdef SORVANEL_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return found;
+    QSize root;
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    for (const Reserved& s : reservedStrips(connection, &root)) {
+        QRect device;
+        if (s.left > 0)
+            device = QRect(0, s.from, s.left, s.to - s.from + 1);
+        else if (s.right > 0)
+            device = QRect(root.width() - s.right, s.from, s.right, s.to - s.from + 1);
+        else if (s.top > 0)
+            device = QRect(s.from, 0, s.to - s.from + 1, s.top);
+        else
+            device = QRect(s.from, root.height() - s.bottom, s.to - s.from + 1, s.bottom);
+        device &= QRect(QPoint(0, 0), root);
+        if (!device.isEmpty())
+            found << QRect(QPoint(qFloor(device.left() / ratio), qFloor(device.top() / ratio)),
+                           QSize(qCeil(device.width() / ratio), qCeil(device.height() / ratio)));
+    }
+#endif
+    return found;
 }

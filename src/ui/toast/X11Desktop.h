@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 
 // What the X11 desktop can do for a floating window; answers for other platforms too.
@@ -14,5 +15,10 @@ bool translucentWindows();
 // window manager has not already taken them off the available area, or where none runs.
 // `area` itself on other platforms.
 QRect clearOfPanels(const QRect& area);
+
+// The strips of the screen (global, device-independent) that the desktop's panels reserve
+// along its edges: where a tray host that gives no place for the icon draws it. None on
+// other platforms.
+QList<QRect> panelStrips();
 
 } // namespace X11Desktop
