@@ -92,6 +92,14 @@ def check(condition, message):
         raise Failure(message)
 
 
+def check_hangs_from_the_bar(case, panel, what):
+    """A panel opened without a click on the icon: by the far end of the top bar that holds the
+    tray, whether or not the host says where the icon is, never in the middle of the screen."""
+    bar = case.desktop.tray_window()
+    check(bar.y + bar.h <= panel.y <= bar.y + bar.h + 12, f"{what} {panel} does not hang from the bar {bar}")
+    check(panel.x + panel.w >= bar.x + bar.w - 60, f"{what} {panel} is not by the bar's far end {bar}")
+
+
 KEEP_AWAKE_LOCK = "Sorvanel is keeping this Mac awake"
 
 
@@ -393,7 +401,8 @@ def case_second_launch(case):
     check(second.returncode == 0, f"the second launch ended with {second.returncode}: {second.stderr}")
     check(first.running(), "the first copy is gone")
     first.wait_log(r"panel shown at", 10, mark)
-    wait_for("the panel", case.panel, 10)
+    panel = wait_for("the panel", case.panel, 10)
+    check_hangs_from_the_bar(case, panel, "the panel a second launch opened")
     case.shot("second-launch")
     # Asked again: the open panel stays open.
     mark = first.mark()
@@ -449,7 +458,8 @@ def case_first_run(case):
     """The first launch with an empty config opens the panel by itself; the second does not."""
     program = case.start()
     program.wait_log(r"panel shown at", 10)
-    wait_for("the panel", case.panel, 10)
+    panel = wait_for("the panel", case.panel, 10)
+    check_hangs_from_the_bar(case, panel, "the first-run panel")
     case.shot("first-run")
     check(program.stop() == 0, "the first launch did not end cleanly")
     program = case.start()
