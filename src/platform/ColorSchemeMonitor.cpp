@@ -5,10 +5,13 @@
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QTimer>
 
 namespace {
 
 constexpr int callTimeoutMs = 1000;
+constexpr int subscribeAttempts = 50;
+constexpr int subscribeRetryMs = 100;
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
@@ -47,14 +50,35 @@ void ColorSchemeMonitor::start() {
         m_portal = std::make_unique<PortalSettingsProxy>(
             portalService, QStringLiteral("/org/freedesktop/portal/desktop"), bus);
         m_portal->setTimeout(callTimeoutMs);
-        connect(m_portal.get(), &PortalSettingsProxy::SettingChanged, this,
-                &ColorSchemeMonitor::settingChanged);
         auto* appearing =
             new QDBusServiceWatcher(portalService, bus, QDBusServiceWatcher::WatchForRegistration, this);
         connect(appearing, &QDBusServiceWatcher::serviceRegistered, this, [this] { readLater(true); });
     }
+    subscribe(0);
     // Never waited for: the program starts drawing with the palette's lightness meanwhile.
     readLater(true, true);
+}
+
+void ColorSchemeMonitor::subscribe(int attempt) {
+    if (m_subscribed)
+        return;
+    // Qt's bus connection sometimes refuses a signal at start-up, while other threads are
+    // making their first calls over the same connection: without a second try, the
+    // program would never hear of a change.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    m_subscribed = bus.connect(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+                               QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
+                               this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+    if (m_subscribed) {
+        // A change made before now sent a signal that did not come here.
+        if (attempt > 0)
+            readLater(true);
+        return;
+    }
+    if (attempt < subscribeAttempts)
+        QTimer::singleShot(subscribeRetryMs, this, [this, attempt] { subscribe(attempt + 1); });
+    else
+        qWarning("Sorvanel: cannot follow the desktop's colour preference (the bus refused its signal)");
 }
 
 // Older portals lack ReadOne; Read gives the same value wrapped once more.

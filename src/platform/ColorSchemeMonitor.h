@@ -34,12 +34,16 @@ Q_SIGNALS:
     // The read that start() asked for is over; `fromPortal` false when no portal answered.
     void answered(bool fromPortal);
 
+private Q_SLOTS:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
 private:
+    void subscribe(int attempt);
     void readLater(bool readOne, bool announce = false);
     bool take(const QDBusPendingCall& call);
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
     void update(std::optional<bool> prefersDark);
 
     std::unique_ptr<PortalSettingsProxy> m_portal;
     std::optional<bool> m_prefersDark;
+    bool m_subscribed = false;
 };

@@ -479,6 +479,54 @@ def case_no_tray(case):
     case.shot("no-tray")
 
 
+def pixel(path, x, y):
+    """The colour of one pixel of a screenshot, as (r, g, b)."""
+    text = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "+repage", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    values = text.splitlines()[-1].partition(":")[2].strip().split(")")[0].strip("( ").split(",")
+    return tuple(int(float(v)) for v in values[:3])
+
+
+def case_system_colours(case):
+    """With Appearance "System" the panel follows the desktop's preference as it changes, both
+    ways: light, then dark, then "no preference" (a light desktop) light again. The desktop
+    portal's settings are served by a mock; the panel shows as a window (no tray here)."""
+    import dbus
+    mocks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "mocks")
+    portal = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
+                               os.path.join(mocks, "portal_settings.py")], stdout=subprocess.DEVNULL)
+    try:
+        bus = dbus.SessionBus()
+        wait_for("the portal", lambda: bus.name_has_owner("org.freedesktop.portal.Desktop"), 10)
+        settings = bus.get_object("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop")
+
+        def prefer(scheme):
+            value = dbus.UInt32(scheme, variant_level=1)
+            settings.SetSetting("org.freedesktop.appearance", "color-scheme", value,
+                                dbus_interface="org.freedesktop.DBus.Mock.Settings")
+            settings.EmitSignal("org.freedesktop.portal.Settings", "SettingChanged", "ssv",
+                                ["org.freedesktop.appearance", "color-scheme", value],
+                                dbus_interface="org.freedesktop.DBus.Mock")
+
+        case.welcome_done()
+        program = case.start()
+        window = wait_for("the panel window", lambda: case.window_named("Sorvanel"), 10)
+        where = (window.x + window.w // 2, window.y + window.h - 12)
+
+        def dark():
+            shot = case.desktop.screenshot(f"{case.name}-colours")  # the last one is kept
+            return sum(pixel(shot, *where)) < 3 * 128
+
+        wait_for("the panel drawn light (no preference, a light desktop)", lambda: not dark(), 10)
+        prefer(1)
+        wait_for("the panel to turn dark", dark, 10)
+        prefer(0)
+        wait_for("the panel to turn light again", lambda: not dark(), 10)
+    finally:
+        portal.terminate()
+        portal.wait(10)
+
+
 def case_install_login(case):
     """cmake --install puts the program, its .desktop file and the icons in place; "Open at
     Login" chosen in the installed program writes an autostart entry that starts it."""
@@ -562,6 +610,7 @@ CASES = {
     "previews": case_previews,
     "first_run": case_first_run,
     "no_tray": case_no_tray,
+    "system_colours": case_system_colours,
     "sni_menu": case_sni_menu,
     "install_login": case_install_login,
     "desktop_link_home": case_desktop_link_home,
@@ -580,7 +629,7 @@ def main():
     if "SORVANEL_TESTENV" not in os.environ:
         print("e2e: run me inside scripts/testenv", file=sys.stderr)
         return 2
-    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case != "no_tray",
+    case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case not in ("no_tray", "system_colours"),
                 host=options.host)
     case.build_dir = options.build_dir
     try:
