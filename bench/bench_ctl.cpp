@@ -55,7 +55,8 @@ std::optional<Figures> measure(const std::vector<std::string>& argv, int runs) {
         const auto start = std::chrono::steady_clock::now();
         if (runQuietly(argv) != 0)
             return std::nullopt;
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return Figures{times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 95 / 100)]};
@@ -108,8 +109,12 @@ int main(int argc, char* argv[]) {
     }
     // Warm the caches of all three, then measure them in turns.
     const std::vector<std::string> status{ctl, "status"};
-    const std::vector<std::string> ping{"dbus-send",      "--session", "--print-reply", "--dest=org.sorvanel.Sorvanel",
-                                        "/org/sorvanel/Sorvanel", "org.freedesktop.DBus.Peer.Ping"};
+    const std::vector<std::string> ping{"dbus-send",
+                                        "--session",
+                                        "--print-reply",
+                                        "--dest=org.sorvanel.Sorvanel",
+                                        "/org/sorvanel/Sorvanel",
+                                        "org.freedesktop.DBus.Peer.Ping"};
     const std::vector<std::string> nothing{"true"};
     measure(status, 10);
     measure(ping, 10);
@@ -129,8 +134,8 @@ int main(int argc, char* argv[]) {
     std::printf("  dbus-send Peer.Ping to the program     %7.2f %7.2f\n", pinged->median, pinged->p95);
     std::printf("  sorvanelctl status                     %7.2f %7.2f\n", ctlStatus->median, ctlStatus->p95);
     std::printf("  sorvanelctl status --json              %7.2f %7.2f\n", ctlJson->median, ctlJson->p95);
-    std::printf("sorvanelctl status / dbus-send ping: %.2f (median), %.2f (p95)\n", ctlStatus->median / pinged->median,
-                ctlStatus->p95 / pinged->p95);
+    std::printf("sorvanelctl status / dbus-send ping: %.2f (median), %.2f (p95)\n",
+                ctlStatus->median / pinged->median, ctlStatus->p95 / pinged->p95);
     std::printf("sorvanelctl status / true:           %.2f (median)\n", ctlStatus->median / floor->median);
     return 0;
 }

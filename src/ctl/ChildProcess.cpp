@@ -40,7 +40,8 @@ int ChildProcess::run(const QStringList& command) {
     forward.sa_handler = passOn;
     sigemptyset(&forward.sa_mask);
     forward.sa_flags = SA_RESTART;
-    struct sigaction oldInt {}, oldQuit {}, oldTerm {}, oldHup {};
+    struct sigaction oldInt {
+    }, oldQuit{}, oldTerm{}, oldHup{};
     ::sigaction(SIGINT, &ignore, &oldInt);
     ::sigaction(SIGQUIT, &ignore, &oldQuit);
     ::sigaction(SIGTERM, &forward, &oldTerm);

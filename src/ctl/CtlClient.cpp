@@ -1,10 +1,8 @@
 #include "CtlClient.h"
 #include "ChildProcess.h"
 
-#include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QDateTime>
-#include <QFileInfo>
+#include <QDBusArgument>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -22,7 +20,8 @@ void out(const QString& line) {
 }
 
 void err(const QString& line) {
-    std::fputs((QStringLiteral("sorvanelctl: ") + line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fputs((QStringLiteral("sorvanelctl: ") + line + QLatin1Char('\n')).toLocal8Bit().constData(),
+               stderr);
 }
 
 QString counted(qint64 n) {
@@ -80,14 +79,16 @@ int CtlClient::run(const CtlCommand& command) {
     return usage;
 }
 
-int CtlClient::call(const QString& method, const QVariantList& arguments, QDBusMessage* answer, bool longRunning) {
+int CtlClient::call(const QString& method, const QVariantList& arguments, QDBusMessage* answer,
+                    bool longRunning) {
     if (!m_bus.isConnected()) {
         err(QStringLiteral("Sorvanel is not running (no session bus: %1)").arg(m_bus.lastError().message()));
         return notRunning;
     }
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     if (method == QLatin1String("GetAll"))
-        message = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), method);
+        message = QDBusMessage::createMethodCall(service, path,
+                                                 QStringLiteral("org.freedesktop.DBus.Properties"), method);
     message.setArguments(arguments);
     // A tidy of a crowded desktop takes as long as it takes.
     const QDBusMessage reply = m_bus.call(message, QDBus::Block, longRunning ? INT_MAX : -1);
@@ -127,11 +128,12 @@ int CtlClient::status(bool json) {
                            {QStringLiteral("desktopItems"), qint64(items)},
                            {QStringLiteral("lastTidy"), QJsonValue()}};
         if (!last.isEmpty())
-            object.insert(QStringLiteral("lastTidy"),
-                          QJsonObject{{QStringLiteral("date"), lastDate.toOffsetFromUtc(lastDate.offsetFromUtc())
-                                                                   .toString(Qt::ISODate)},
-                                      {QStringLiteral("folder"), lastFolder},
-                                      {QStringLiteral("items"), qint64(lastItems)}});
+            object.insert(
+                QStringLiteral("lastTidy"),
+                QJsonObject{{QStringLiteral("date"),
+                             lastDate.toOffsetFromUtc(lastDate.offsetFromUtc()).toString(Qt::ISODate)},
+                            {QStringLiteral("folder"), lastFolder},
+                            {QStringLiteral("items"), qint64(lastItems)}});
         out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
         return done;
     }
@@ -141,12 +143,14 @@ int CtlClient::status(bool json) {
         out(QStringLiteral("Keep Awake: on until turned off"));
     else
         out(QStringLiteral("Keep Awake: on, %1 left").arg(clock(remaining)));
-    out(QStringLiteral("Desktop: %1 to tidy%2").arg(counted(items), tidying ? QStringLiteral(", tidying now") : QString()));
+    out(QStringLiteral("Desktop: %1 to tidy%2")
+            .arg(counted(items), tidying ? QStringLiteral(", tidying now") : QString()));
     if (last.isEmpty())
         out(QStringLiteral("Last tidy: none"));
     else
         out(QStringLiteral("Last tidy: %1, %2 to %3")
-                .arg(lastDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")), counted(lastItems), field(lastFolder)));
+                .arg(lastDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")), counted(lastItems),
+                     field(lastFolder)));
     return done;
 }
 
@@ -215,7 +219,8 @@ int CtlClient::undo() {
     out(counted(restored) + QStringLiteral(" back on the desktop"));
     if (failed == 0)
         return done;
-    err(QString::number(failed) + (failed == 1 ? QStringLiteral(" item was") : QStringLiteral(" items were")) +
+    err(QString::number(failed) +
+        (failed == 1 ? QStringLiteral(" item was") : QStringLiteral(" items were")) +
         QStringLiteral(" moved or deleted since, so couldn't come back."));
     return refused;
 }

@@ -64,9 +64,11 @@ CtlCommand CtlCommand::parse(const QStringList& arguments) {
     const QString& first = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help"))
-        return rest.isEmpty() ? plain(Verb::help) : usageError(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
+        return rest.isEmpty() ? plain(Verb::help)
+                              : usageError(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
     if (first == QLatin1String("--version"))
-        return rest.isEmpty() ? plain(Verb::version) : usageError(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
+        return rest.isEmpty() ? plain(Verb::version)
+                              : usageError(QStringLiteral("unexpected argument '%1'").arg(rest.first()));
     if (rest.contains(QLatin1String("--help")) && first != QLatin1String("run"))
         return plain(Verb::help);
 
@@ -90,7 +92,8 @@ CtlCommand CtlCommand::parse(const QStringList& arguments) {
             return usageError(QStringLiteral("unexpected argument '%1'").arg(rest.at(2)));
         const std::optional<int> minutes = parseDuration(rest.at(1));
         if (!minutes)
-            return usageError(QStringLiteral("'%1' is not a duration (for example 30m, 2h, 1h30m)").arg(rest.at(1)));
+            return usageError(
+                QStringLiteral("'%1' is not a duration (for example 30m, 2h, 1h30m)").arg(rest.at(1)));
         command.minutes = *minutes;
         return command;
     }
@@ -102,7 +105,8 @@ CtlCommand CtlCommand::parse(const QStringList& arguments) {
         else if (!program.isEmpty() && program.first().startsWith(QLatin1Char('-')))
             return program.first() == QLatin1String("--help")
                        ? plain(Verb::help)
-                       : usageError(QStringLiteral("unknown option '%1' (put the command after --)").arg(program.first()));
+                       : usageError(QStringLiteral("unknown option '%1' (put the command after --)")
+                                        .arg(program.first()));
         if (program.isEmpty())
             return usageError(QStringLiteral("'run' needs a command to run"));
         CtlCommand command = plain(Verb::run);

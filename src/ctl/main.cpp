@@ -14,7 +14,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const CtlCommand command = CtlCommand::parse(QCoreApplication::arguments().mid(1));
     if (!command.error.isEmpty()) {
-        std::fprintf(stderr, "sorvanelctl: %s\nTry 'sorvanelctl --help'.\n", command.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "sorvanelctl: %s\nTry 'sorvanelctl --help'.\n",
+                     command.error.toLocal8Bit().constData());
         return CtlClient::usage;
     }
     if (command.verb == CtlCommand::Verb::help) {

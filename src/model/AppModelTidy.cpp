@@ -214,7 +214,8 @@ void AppModel::finishUndo(const UndoRun& run) {
     giveBackMemoryAfter(m_tidy->lastTidy() ? m_tidy->lastTidy()->count : 0);
     m_tidy->setLastTidy(std::nullopt);
     if (run.unreadable) {
-        const QString problem = QStringLiteral("The last tidy's record couldn't be read, so nothing was put back.");
+        const QString problem =
+            QStringLiteral("The last tidy's record couldn't be read, so nothing was put back.");
         setFlash(problem);
         Q_EMIT undoFinished(0, 0, problem);
         return;

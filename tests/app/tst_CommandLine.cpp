@@ -56,7 +56,8 @@ private Q_SLOTS:
         QTest::newRow("help") << QStringList{p, QStringLiteral("--help")} << true << false;
         QTest::newRow("short help") << QStringList{p, QStringLiteral("-h")} << true << false;
         QTest::newRow("version after other options")
-            << QStringList{p, QStringLiteral("--demo-desktop"), QStringLiteral("d"), QStringLiteral("--version")}
+            << QStringList{p, QStringLiteral("--demo-desktop"), QStringLiteral("d"),
+                           QStringLiteral("--version")}
             << false << true;
         QTest::newRow("a self-test's folder named --help")
             << QStringList{p, QStringLiteral("--self-test"), QStringLiteral("--help")} << false << false;

@@ -39,7 +39,8 @@ private Q_SLOTS:
     void parse_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected"); // the command in short, or "error"
-        const auto row = [](const char* name, std::initializer_list<const char*> arguments, const char* expected) {
+        const auto row = [](const char* name, std::initializer_list<const char*> arguments,
+                            const char* expected) {
             QStringList list;
             for (const char* argument : arguments)
                 list << QString::fromUtf8(argument);
@@ -86,14 +87,30 @@ private Q_SLOTS:
             got = QStringLiteral("error");
         } else {
             switch (command.verb) {
-            case CtlCommand::Verb::help: got = QStringLiteral("help"); break;
-            case CtlCommand::Verb::version: got = QStringLiteral("version"); break;
-            case CtlCommand::Verb::status: got = command.json ? QStringLiteral("status json") : QStringLiteral("status"); break;
-            case CtlCommand::Verb::awakeOn: got = QStringLiteral("awake on %1").arg(command.minutes); break;
-            case CtlCommand::Verb::awakeOff: got = QStringLiteral("awake off"); break;
-            case CtlCommand::Verb::run: got = QStringLiteral("run ") + command.command.join(QLatin1Char('|')); break;
-            case CtlCommand::Verb::tidy: got = command.dryRun ? QStringLiteral("tidy dry") : QStringLiteral("tidy"); break;
-            case CtlCommand::Verb::undo: got = QStringLiteral("undo"); break;
+            case CtlCommand::Verb::help:
+                got = QStringLiteral("help");
+                break;
+            case CtlCommand::Verb::version:
+                got = QStringLiteral("version");
+                break;
+            case CtlCommand::Verb::status:
+                got = command.json ? QStringLiteral("status json") : QStringLiteral("status");
+                break;
+            case CtlCommand::Verb::awakeOn:
+                got = QStringLiteral("awake on %1").arg(command.minutes);
+                break;
+            case CtlCommand::Verb::awakeOff:
+                got = QStringLiteral("awake off");
+                break;
+            case CtlCommand::Verb::run:
+                got = QStringLiteral("run ") + command.command.join(QLatin1Char('|'));
+                break;
+            case CtlCommand::Verb::tidy:
+                got = command.dryRun ? QStringLiteral("tidy dry") : QStringLiteral("tidy");
+                break;
+            case CtlCommand::Verb::undo:
+                got = QStringLiteral("undo");
+                break;
             }
         }
         QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 (%2)").arg(got, command.error)));

@@ -576,6 +576,11 @@ def case_ctl_commands(case):
     text = ctl(case, "status").stdout
     check(text.splitlines()[0] == "Keep Awake: off" and "Desktop: 4 items to tidy" in text, f"status {text!r}")
 
+    # Property changes are announced on the bus.
+    monitor = subprocess.Popen(["dbus-monitor", "--session", "type='signal',path='/org/sorvanel/Sorvanel',"
+                                "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'"],
+                               env=case.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    time.sleep(0.5)
     done = ctl(case, "awake", "on", "90m")
     check(done.returncode == 0, f"awake on 90m: {done.returncode} {done.stderr}")
     check(KEEP_AWAKE_LOCK in inhibitors(case), "no lock once 'awake on' answered")
@@ -587,6 +592,13 @@ def case_ctl_commands(case):
     check(ctl(case, "awake", "off").returncode == 0, "awake off")
     wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
     check(not ctl_json(case)["awake"], "awake after awake off")
+    time.sleep(0.5)
+    monitor.terminate()
+    announced = monitor.communicate(timeout=10)[0]
+    check(re.search(r'string "Awake"\s+variant\s+boolean true', announced) and
+          re.search(r'string "Awake"\s+variant\s+boolean false', announced) and
+          re.search(r'string "RemainingSeconds"\s+variant\s+int64 -1', announced),
+          f"the changes announced: {announced[-2000:]}")
 
     # A refusal: the model's text on standard error, status 1.
     done = ctl(case, "undo")
@@ -654,12 +666,23 @@ def case_ctl_run(case):
         wait_for("the lock for run", lambda: KEEP_AWAKE_LOCK in inhibitors(case), 10)
         return child
 
+    def children(pid):
+        found = []
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        found.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+        return found
+
     def kill(child):
-        sleeper = subprocess.run(["pgrep", "-P", str(child.pid)], capture_output=True, text=True).stdout.split()
+        sleeper = children(child.pid)
         child.kill()
         child.wait()
         for pid in sleeper:
-            os.kill(int(pid), signal.SIGKILL)
+            os.kill(pid, signal.SIGKILL)
 
     mark = program.mark()
     child = run_sleeping()

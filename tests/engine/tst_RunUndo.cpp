@@ -119,7 +119,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("items");
         QTest::newRow("fresh folders") << true << QStringList() << 5;
         QTest::newRow("names taken in a kind folder")
-            << true << QStringList{QStringLiteral("Documents/item 1.txt"), QStringLiteral("Documents/item 2.txt")} << 4;
+            << true
+            << QStringList{QStringLiteral("Documents/item 1.txt"), QStringLiteral("Documents/item 2.txt")}
+            << 4;
         QTest::newRow("names taken, no kinds, many items")
             << false << QStringList{QStringLiteral("item 10.txt"), QStringLiteral("item 10 2.txt")} << 150;
     }

@@ -7,7 +7,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDebug>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,15 +48,17 @@ ScriptingService::ScriptingService(AppModel& model, const QDBusConnection& bus, 
     connect(&m_model.desktop(), &DesktopFigures::countChanged, this, &ScriptingService::announceSoon);
     m_announced = properties();
 
-    connect(&m_model, &AppModel::tidyFinished, this, [this](qsizetype moved, qsizetype failed, const QString& folder) {
-        for (const QDBusMessage& call : std::exchange(m_tidyCalls, {}))
-            m_bus.send(call.createReply({uint(moved), uint(failed), folder}));
-    });
-    connect(&m_model, &AppModel::undoFinished, this, [this](int restored, int failed, const QString& problem) {
-        for (const QDBusMessage& call : std::exchange(m_undoCalls, {}))
-            m_bus.send(problem.isEmpty() ? call.createReply({uint(restored), uint(failed)})
-                                         : call.createErrorReply(failedError, problem));
-    });
+    connect(&m_model, &AppModel::tidyFinished, this,
+            [this](qsizetype moved, qsizetype failed, const QString& folder) {
+                for (const QDBusMessage& call : std::exchange(m_tidyCalls, {}))
+                    m_bus.send(call.createReply({uint(moved), uint(failed), folder}));
+            });
+    connect(&m_model, &AppModel::undoFinished, this,
+            [this](int restored, int failed, const QString& problem) {
+                for (const QDBusMessage& call : std::exchange(m_undoCalls, {}))
+                    m_bus.send(problem.isEmpty() ? call.createReply({uint(restored), uint(failed)})
+                                                 : call.createErrorReply(failedError, problem));
+            });
 
     m_callers->setConnection(m_bus);
     m_callers->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -87,8 +88,9 @@ void ScriptingService::publish() {
             qCDebug(shellLog) << "scripting interface on the session bus";
             return;
         }
-        qWarning().noquote() << QStringLiteral("Sorvanel: scripts cannot reach this copy: %1 is taken on the session bus")
-                                    .arg(serviceName);
+        qWarning().noquote()
+            << QStringLiteral("Sorvanel: scripts cannot reach this copy: %1 is taken on the session bus")
+                   .arg(serviceName);
     });
 }
 
@@ -148,8 +150,8 @@ void ScriptingService::announce() {
     m_announced = now;
     if (changed.isEmpty())
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     signal << QString(interfaceName) << changed << QStringList();
     m_bus.send(signal);
 }
@@ -158,7 +160,8 @@ void ScriptingService::announce() {
 
 void ScriptingService::StartAwake(uint minutes) {
     if (minutes > uint(INT_MAX)) {
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 minutes is more than Keep Awake can count.").arg(minutes));
+        sendErrorReply(QDBusError::InvalidArgs,
+                       QStringLiteral("%1 minutes is more than Keep Awake can count.").arg(minutes));
         return;
     }
     setDelayedReply(true);
@@ -201,10 +204,9 @@ void ScriptingService::bind(const QString& caller) {
     m_callers->addWatchedService(caller);
     // A caller gone before the watch was in place would never be reported: ask whether it
     // is still there, after the watch (the bus answers in order).
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                      QStringLiteral("/org/freedesktop/DBus"),
-                                                      QStringLiteral("org.freedesktop.DBus"),
-                                                      QStringLiteral("NameHasOwner"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     ask << caller;
     auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, caller](QDBusPendingCallWatcher* call) {
