@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 
 #include <cstdio>
+#include <cstdlib>
 
 #ifndef SORVANEL_VERSION
 #define SORVANEL_VERSION "dev"
@@ -27,6 +28,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // The user's own session bus only.
-    CtlClient client(QDBusConnection::sessionBus());
-    return client.run(command);
+    const int status = CtlClient(QDBusConnection::sessionBus()).run(command);
+    // Ended here, without the static destructors: Qt's bus thread can still be handling a
+    // message when they take its type registry away, and it then complains on standard
+    // error (about one quick "not running" answer in four). Nothing here needs tearing down.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
