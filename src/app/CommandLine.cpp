@@ -6,8 +6,26 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
         result.selfTestScratch = arguments.at(2);
         return result;
     }
+    result.help = arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
+    result.version = arguments.contains(QLatin1String("--version"));
     const qsizetype at = arguments.indexOf(QLatin1String("--demo-desktop"));
     if (at >= 0 && at + 1 < arguments.size())
         result.demoDesktop = arguments.at(at + 1);
     return result;
+}
+
+QString CommandLine::usage() {
+    return QStringLiteral(
+        "Usage: sorvanel [--demo-desktop FOLDER]\n"
+        "       sorvanel --self-test FOLDER\n"
+        "Keeps the machine awake on request and tidies the desktop into dated archive folders,\n"
+        "from an eye in the system tray. A second launch opens the running copy's panel.\n"
+        "\n"
+        "  --demo-desktop FOLDER  tidy FOLDER instead of the desktop\n"
+        "  --self-test FOLDER     check the tidy engine and Keep Awake in FOLDER, then exit (0: passed)\n"
+        "  --preview              show the panel and settings for screenshots (see sorvanel(1))\n"
+        "  -h, --help             show this help and exit\n"
+        "  --version              show the version and exit\n"
+        "\n"
+        "Scripts drive the running program with sorvanelctl(1).\n");
 }

@@ -12,6 +12,13 @@ struct CommandLine {
     std::optional<QString> selfTestScratch;
     // The folder after the first `--demo-desktop`, when one follows it.
     std::optional<QString> demoDesktop;
+    // `--help` (or `-h`) or `--version` anywhere but in a self-test run: the program says
+    // what it is and ends, before anything else starts.
+    bool help = false;
+    bool version = false;
+
+    // What `--help` prints.
+    static QString usage();
 
     static CommandLine parse(const QStringList& arguments);
 };

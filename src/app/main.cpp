@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
+#include "AppInfo.h"
 #include "AppModel.h"
 #include "CommandLine.h"
 #include "QuitOnSignal.h"
+#include "ScriptingService.h"
 #include "SelfTest.h"
 #include "SingleInstance.h"
 #include "Tidier.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +27,14 @@ int main(int argc, char* argv[]) {
         // The self-test needs no display: an event loop-less core application is enough.
         QCoreApplication core(argc, argv);
         return SelfTest::run(QDir::current().absoluteFilePath(*command.selfTestScratch)) ? 0 : 1;
+    }
+    if (command.help) {
+        std::fputs(CommandLine::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (command.version) {
+        std::printf("sorvanel %s\n", AppInfo::version().toLocal8Bit().constData());
+        return 0;
     }
 
     // One copy per user: a later launch asks the running one to show its panel and leaves,
@@ -49,7 +60,14 @@ int main(int argc, char* argv[]) {
     static std::unique_ptr<AppDelegate> delegate;
     delegate = std::make_unique<AppDelegate>(&AppModel::shared, arguments);
     QObject::connect(&instance, &SingleInstance::showRequested, delegate.get(), &AppDelegate::showPanel);
+    // Scripts reach the model over the session bus, after the launch (which makes the model).
+    std::unique_ptr<ScriptingService> scripting;
+    QTimer::singleShot(0, [&scripting] {
+        scripting = std::make_unique<ScriptingService>(AppModel::shared());
+        scripting->publish();
+    });
     const int status = QApplication::exec();
+    scripting.reset();
     delegate.reset();
     return status;
 }

@@ -85,6 +85,54 @@ QString uniqueAmong(const QString& location, const QSet<QString>& planned) {
     }
 }
 
+// Where each candidate goes: its folder (a kind folder when sorting by kind) and a name
+// that is free there. The names planned since the last forgetPlanned() count as taken, as
+// they will be once their items have moved: each item gets the name it would get if it
+// were planned on its own.
+class Planner {
+public:
+    Planner(const TidyOptions& options, const QString& datedFolder)
+        : m_options(options)
+        , m_datedFolder(datedFolder) {}
+
+    Step next(const Tidier::Candidate& item) {
+        const qsizetype folder = folderFor(item);
+        const bool fresh = m_folders[size_t(folder)].fresh;
+        const QString wanted = Paths::join(m_folders[size_t(folder)].path, Paths::lastComponent(item.path));
+        // A fresh folder's names are never tested, so only the others' need keeping.
+        const QString target = fresh ? wanted : uniqueAmong(wanted, m_planned);
+        if (!fresh)
+            m_planned.insert(target);
+        return {item.path, folder, target};
+    }
+
+    Folder& folder(qsizetype index) { return m_folders[size_t(index)]; }
+
+    // The items planned so far have moved: the file system holds their names now.
+    void forgetPlanned() { m_planned.clear(); }
+
+private:
+    // A destination folder that did not exist when the run first planned into it holds
+    // only what this run puts there, and the desktop's names are unique: no name there
+    // needs testing. (Should something else appear there meanwhile, the move still
+    // refuses to replace it.)
+    qsizetype folderFor(const Tidier::Candidate& item) {
+        const QString itemKind = m_options.sortByKind ? Tidier::kind(item.path, item.type) : QString();
+        const auto known = m_folderOfKind.constFind(itemKind);
+        if (known != m_folderOfKind.cend())
+            return *known;
+        const QString folder = m_options.sortByKind ? Paths::join(m_datedFolder, itemKind) : m_datedFolder;
+        m_folders.push_back({folder, !Paths::exists(folder)});
+        return *m_folderOfKind.insert(itemKind, qsizetype(m_folders.size()) - 1);
+    }
+
+    const TidyOptions& m_options;
+    QString m_datedFolder;
+    std::vector<Folder> m_folders;
+    QHash<QString, qsizetype> m_folderOfKind; // by kind; one folder, under "", without kinds
+    QSet<QString> m_planned;
+};
+
 } // namespace
 
 namespace Tidier {
@@ -108,37 +156,16 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
     if (!items.isEmpty() && !log.claim())
         return failAll(QStringLiteral("another tidy is under way"));
 
-    // A destination folder that did not exist when the run first planned into it holds
-    // only what this run puts there, and the desktop's names are unique: no name there
-    // needs testing. (Should something else appear there meanwhile, the move still
-    // refuses to replace it.) Folders are made once per run.
-    std::vector<Folder> folders;
-    QHash<QString, qsizetype> folderOfKind; // by kind; one folder, under "", without kinds
-    const auto folderFor = [&](const Candidate& item) {
-        const QString itemKind = options.sortByKind ? kind(item.path, item.type) : QString();
-        const auto known = folderOfKind.constFind(itemKind);
-        if (known != folderOfKind.cend())
-            return *known;
-        const QString folder = options.sortByKind ? Paths::join(result.folder, itemKind) : result.folder;
-        folders.push_back({folder, !Paths::exists(folder)});
-        return *folderOfKind.insert(itemKind, qsizetype(folders.size()) - 1);
-    };
+    // Folders are made once per run.
+    Planner planner(options, result.folder);
     for (qsizetype first = 0; first < items.size(); first += planAhead) {
-        // The names planned here count as taken, as they will be once their items have
-        // moved: each item gets the name it would get if it were planned on its own.
-        QSet<QString> planned;
+        // The names of the batch before are taken on the file system by now.
+        planner.forgetPlanned();
         QList<Step> steps;
         for (qsizetype i = first; i < qMin(first + planAhead, items.size()); ++i) {
-            const QString& item = items.at(i).path;
-            const qsizetype folder = folderFor(items.at(i));
-            const bool fresh = folders[size_t(folder)].fresh;
-            const QString wanted = Paths::join(folders[size_t(folder)].path, Paths::lastComponent(item));
-            // A fresh folder's names are never tested, so only the others' need keeping.
-            const QString target = fresh ? wanted : uniqueAmong(wanted, planned);
-            if (!fresh)
-                planned.insert(target);
-            log.add(item, target);
-            steps.append({item, folder, target});
+            const Step step = planner.next(items.at(i));
+            log.add(step.item, step.target);
+            steps.append(step);
         }
         // In the journal before any of these items changes anything, their folders
         // included, and with their final `to`: whatever state a kill leaves, the journal
@@ -149,7 +176,7 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
             // Folders are made as items need them, so that a run with nothing to move creates
             // nothing; one removed during the run is made again.
             QString error;
-            Folder& folder = folders[size_t(step.folder)];
+            Folder& folder = planner.folder(step.folder);
             if (!folder.made) {
                 if (!Paths::makeFolders(folder.path, &error)) {
                     recordFailure(result, step.item, error);
@@ -172,6 +199,21 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
         }
     }
     log.finish();
+    return result;
+}
+
+TidyPlan plan(const TidyOptions& options, const QDateTime& now) {
+    TidyPlan result;
+    result.folder = Paths::join(options.archiveRoot, path(now, options.grouping));
+    result.problem = archiveProblem(options.source, options.archiveRoot);
+    if (!result.problem.isEmpty())
+        return result;
+    // As a run plans, but with nothing moved, every name planned stays taken.
+    Planner planner(options, result.folder);
+    for (const Candidate& item : candidateEntries(options, now)) {
+        const Step step = planner.next(item);
+        result.moves.append({step.item, step.target});
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EntryType.h"
 #include "TidyOptions.h"
+#include "TidyPlan.h"
 #include "TidyResult.h"
 
 #include <QDateTime>
@@ -93,6 +94,11 @@ QString path(const QDateTime& date, Grouping grouping, const QTimeZone& zone = Q
 // the result is kept. An empty path keeps no journal.
 TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
                const QString& journal = QString());
+
+// What a run at `now` would do, planned as the run plans, without doing anything. When the
+// archive cannot take a tidy, the plan says why and has no moves. Reads the desktop and the
+// archive; writes nothing.
+TidyPlan plan(const TidyOptions& options, const QDateTime& now);
 
 // `path` when nothing is there (links are not followed), else the first free
 // "base N.ext" for N = 2, 3, ... in the same folder.

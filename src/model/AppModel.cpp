@@ -138,6 +138,22 @@ void AppModel::startAwake(int minutes) {
     m_awake->start(minutes, m_settings->keepDisplayOn());
 }
 
+void AppModel::startAwake(int minutes, std::function<void(const Refusal&)> answered) {
+    m_awake->start(minutes, m_settings->keepDisplayOn(), [answered](AwakeSession::Answer how) {
+        switch (how) {
+        case AwakeSession::Answer::held:
+            answered(std::nullopt);
+            break;
+        case AwakeSession::Answer::refused:
+            answered(refusedText);
+            break;
+        case AwakeSession::Answer::dropped:
+            answered(QStringLiteral("Keep Awake was turned off before the system answered."));
+            break;
+        }
+    });
+}
+
 void AppModel::stopAwake() {
     m_awake->stop();
 }

@@ -6,6 +6,7 @@
 #include "RefreshOrder.h"
 #include "Settings.h"
 #include "TidyOptions.h"
+#include "TidyPlan.h"
 #include "TidyState.h"
 
 #include <QDateTime>
@@ -71,16 +72,27 @@ public:
     // scheme does not follow the views' own palette.
     void setDesktopPaletteDark(std::optional<bool> dark);
 
+    // Operations that can be turned down give the text the user is told why (nothing when
+    // they went ahead). The views need not look: they offer only what can go ahead.
+    using Refusal = std::optional<QString>;
+
     // --- Keep Awake --------------------------------------------------------------------
     void startAwake(int minutes);
+    // The same, with the outcome: `answered` follows once the system has answered.
+    void startAwake(int minutes, std::function<void(const Refusal&)> answered);
     void stopAwake();
     void toggleAwake();
     QString awakeHeadline() const;
 
     // --- Tidying -------------------------------------------------------------------------
     TidyOptions options() const;
-    void tidy(bool automatic);
-    void undoLastTidy();
+    // A run on a worker; tidyFinished follows.
+    Refusal tidy(bool automatic);
+    // The last tidy put back on a worker; undoFinished follows.
+    Refusal undoLastTidy();
+    // What a tidy now would do, worked out on a worker as a run plans; `done` follows on
+    // the main thread (never once the model is gone). Refused when a tidy would be.
+    Refusal planTidy(std::function<void(const TidyPlan&)> done);
     void openArchive();
     std::optional<QString> lastTidyText() const;
     void demoTidyAnimation();
@@ -119,6 +131,12 @@ Q_SIGNALS:
     void darkSchemeChanged();
     void desktopDarkChanged();
     void launchAtLoginChanged();
+    // A run's results have been applied: how many items moved, how many could not, and
+    // the dated folder.
+    void tidyFinished(qsizetype moved, qsizetype failed, const QString& folder);
+    // An undo is over: how many items came back and how many could not; `problem` is the
+    // banner's text when nothing could be put back, else empty.
+    void undoFinished(int restored, int failed, const QString& problem);
 
 private:
     struct TidyRun;
@@ -135,6 +153,7 @@ private:
     void watchDesktop();
     void updateScheme();
     void showToast(const QString& title, const QString& detail, const QString& symbol);
+    Refusal tidyRefusal() const;
 
     ModelServices& m_services;
     Clock& m_clock;

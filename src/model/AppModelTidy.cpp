@@ -24,6 +24,8 @@ namespace {
 // The working phase always shows for at least this long.
 constexpr auto shortestTidy = 900ms;
 
+const QString readingRecord = QStringLiteral("The last tidy's record is still being read.");
+
 } // namespace
 
 TidyOptions AppModel::options() const {
@@ -52,9 +54,19 @@ struct AppModel::UndoRun {
     bool unreadable = false; // the record was gone or damaged: nothing was put back
 };
 
-void AppModel::tidy(bool automatic) {
-    if (m_tidy->tidying() || m_tidy->undoing() || m_tidy->recovering())
-        return;
+AppModel::Refusal AppModel::tidyRefusal() const {
+    if (m_tidy->recovering())
+        return readingRecord;
+    if (m_tidy->undoing())
+        return QStringLiteral("The last tidy is being undone.");
+    if (m_tidy->tidying())
+        return QStringLiteral("A tidy is already under way.");
+    return std::nullopt;
+}
+
+AppModel::Refusal AppModel::tidy(bool automatic) {
+    if (Refusal refusal = tidyRefusal())
+        return refusal;
     m_tidy->setTidying(true);
     m_phaseReset.reset();
     m_tidy->setPhase(TidyPhase::working);
@@ -98,6 +110,29 @@ void AppModel::tidy(bool automatic) {
                 Qt::QueuedConnection);
         },
         1);
+    return std::nullopt;
+}
+
+AppModel::Refusal AppModel::planTidy(std::function<void(const TidyPlan&)> done) {
+    // A plan made while a run moves things would be out of date before it is read.
+    if (Refusal refusal = tidyRefusal())
+        return refusal;
+    const TidyOptions copy = options();
+    const QDateTime now = m_clock.now();
+    QPointer<AppModel> self(this);
+    QThreadPool::globalInstance()->start(
+        [copy, now, done = std::move(done), self] {
+            TidyPlan plan = Tidier::plan(copy, now);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [plan = std::move(plan), done, self] {
+                    if (self)
+                        done(plan);
+                },
+                Qt::QueuedConnection);
+        },
+        1);
+    return std::nullopt;
 }
 
 void AppModel::finishTidy(const TidyRun& run) {
@@ -115,6 +150,7 @@ void AppModel::finishTidy(const TidyRun& run) {
     if (run.summary.count == 0 && run.failures == 0) {
         if (run.automatic) {
             refreshDesktop();
+            Q_EMIT tidyFinished(0, 0, run.summary.folder);
             return;
         }
         showToast(QStringLiteral("Already tidy"), QStringLiteral("Nothing on the desktop to move"),
@@ -130,12 +166,19 @@ void AppModel::finishTidy(const TidyRun& run) {
     else
         setFlash(countedItems(run.failures) + QStringLiteral(" couldn't be moved."));
     refreshDesktop();
+    Q_EMIT tidyFinished(run.summary.count, run.failures, run.summary.folder);
 }
 
-void AppModel::undoLastTidy() {
+AppModel::Refusal AppModel::undoLastTidy() {
     // An undo while a run fills the same folders would empty and climb them under it.
-    if (!m_tidy->lastTidy() || m_tidy->tidying() || m_tidy->undoing() || m_tidy->recovering())
-        return;
+    if (m_tidy->recovering())
+        return readingRecord;
+    if (m_tidy->undoing())
+        return QStringLiteral("The last tidy is already being undone.");
+    if (m_tidy->tidying())
+        return QStringLiteral("A tidy is under way.");
+    if (!m_tidy->lastTidy())
+        return QStringLiteral("There is no tidy to undo.");
     m_tidy->setUndoing(true);
     const QString journal = m_services.journalPath;
     const QString recordPath = m_services.recordPath;
@@ -163,6 +206,7 @@ void AppModel::undoLastTidy() {
                 Qt::QueuedConnection);
         },
         1);
+    return std::nullopt;
 }
 
 void AppModel::finishUndo(const UndoRun& run) {
@@ -170,7 +214,10 @@ void AppModel::finishUndo(const UndoRun& run) {
     giveBackMemoryAfter(m_tidy->lastTidy() ? m_tidy->lastTidy()->count : 0);
     m_tidy->setLastTidy(std::nullopt);
     if (run.unreadable) {
-        setFlash(QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
+        const QString problem =
+            QStringLiteral("The last tidy's record couldn't be read, so nothing was put back.");
+        setFlash(problem);
+        Q_EMIT undoFinished(0, 0, problem);
         return;
     }
     const Tidier::UndoCounts& counts = run.counts;
@@ -184,6 +231,7 @@ void AppModel::finishUndo(const UndoRun& run) {
     else
         setFlash(std::nullopt);
     refreshDesktop();
+    Q_EMIT undoFinished(counts.restored, counts.failed, QString());
 }
 
 void AppModel::loadLastTidy() {

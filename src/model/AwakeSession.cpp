@@ -2,6 +2,8 @@
 #include "AwakeText.h"
 #include "Clock.h"
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 AwakeSession::AwakeSession(Clock& clock, QObject* parent)
@@ -17,7 +19,10 @@ std::optional<QString> AwakeSession::remainingText() const {
     return AwakeText::remaining(*m_until, m_now);
 }
 
-void AwakeSession::start(int minutes, bool display) {
+void AwakeSession::start(int minutes, bool display, Answered answered) {
+    ++m_generation;
+    if (answered)
+        m_waiting.push_back(std::move(answered));
     setPending(true);
     m_power.request(display, [this, minutes](bool held) { granted(minutes, held); });
 }
@@ -27,6 +32,7 @@ void AwakeSession::granted(int minutes, bool held) {
     if (!held) {
         // Whatever was held is gone by now: a session that went on would claim to keep
         // the machine awake while nothing does.
+        answer(Answer::refused);
         stop();
         Q_EMIT refused();
         return;
@@ -36,6 +42,7 @@ void AwakeSession::granted(int minutes, bool held) {
     setEnd(minutes, minutes >= 1 ? std::optional(m_now.addSecs(qint64(minutes) * 60)) : std::nullopt);
     setActive(true);
     m_tick = m_clock.schedule(1s, true, [this] { tick(); });
+    answer(Answer::held);
 }
 
 void AwakeSession::holdAgain(bool display) {
@@ -53,6 +60,8 @@ void AwakeSession::holdAgain(bool display) {
 }
 
 void AwakeSession::stop() {
+    ++m_generation;
+    answer(Answer::dropped);
     m_power.release();
     m_tick.reset();
     setPending(false);
@@ -67,6 +76,13 @@ void AwakeSession::tick() {
     // on the first tick after wake.
     if (m_until && m_now >= *m_until)
         stop();
+}
+
+void AwakeSession::answer(Answer how) {
+    // Taken out first: an answer may start or stop a session.
+    const std::vector<Answered> waiting = std::exchange(m_waiting, {});
+    for (const Answered& answered : waiting)
+        answered(how);
 }
 
 void AwakeSession::setActive(bool active) {

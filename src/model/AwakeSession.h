@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Clock;
 class ClockTimer;
@@ -23,6 +25,11 @@ class AwakeSession : public QObject {
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 
 public:
+    // How a start ended: held, refused by the system, or dropped by a stop before the
+    // system answered.
+    enum class Answer { held, refused, dropped };
+    using Answered = std::function<void(Answer)>;
+
     explicit AwakeSession(Clock& clock, QObject* parent = nullptr);
     ~AwakeSession() override;
 
@@ -39,12 +46,17 @@ public:
     std::optional<QString> remainingText() const;
 
     // A new session of `minutes` (0 or less: until turned off), replacing the current one
-    // once the system has granted it.
-    void start(int minutes, bool display);
+    // once the system has granted it. `answered`, when given, follows with the system's
+    // answer; a start made before that answer shares it.
+    void start(int minutes, bool display, Answered answered = {});
     // Ends the session, or drops the request under way.
     void stop();
     // Asks again with another display choice; the session and its end stay as they are.
     void holdAgain(bool display);
+
+    // Counts the starts and stops: a session is still the one someone started while this
+    // has not moved on since.
+    quint64 generation() const { return m_generation; }
 
 Q_SIGNALS:
     void activeChanged();
@@ -60,6 +72,7 @@ private:
     void setActive(bool active);
     void setPending(bool pending);
     void setEnd(int minutes, std::optional<QDateTime> until);
+    void answer(Answer how);
 
     Clock& m_clock;
     KeepAwake m_power;
@@ -69,4 +82,6 @@ private:
     std::optional<QDateTime> m_until;
     int m_minutes = 0;
     QDateTime m_now;
+    quint64 m_generation = 0;
+    std::vector<Answered> m_waiting; // for the answer to the request under way
 };

@@ -47,6 +47,30 @@ private Q_SLOTS:
         QCOMPARE(command.selfTestScratch.value_or(QString()), selfTest);
         QCOMPARE(command.demoDesktop.value_or(QString()), demoDesktop);
     }
+
+    void information_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        const QString p = QStringLiteral("sorvanel");
+        QTest::newRow("help") << QStringList{p, QStringLiteral("--help")} << true << false;
+        QTest::newRow("short help") << QStringList{p, QStringLiteral("-h")} << true << false;
+        QTest::newRow("version after other options")
+            << QStringList{p, QStringLiteral("--demo-desktop"), QStringLiteral("d"),
+                           QStringLiteral("--version")}
+            << false << true;
+        QTest::newRow("a self-test's folder named --help")
+            << QStringList{p, QStringLiteral("--self-test"), QStringLiteral("--help")} << false << false;
+        QTest::newRow("neither") << QStringList{p, QStringLiteral("--preview")} << false << false;
+    }
+    void information() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, help);
+        QFETCH(bool, version);
+        const CommandLine command = CommandLine::parse(arguments);
+        QCOMPARE(command.help, help);
+        QCOMPARE(command.version, version);
+    }
 };
 
 SORVANEL_TEST_GUILESS_MAIN(CommandLineTest)

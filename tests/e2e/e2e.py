@@ -12,6 +12,7 @@ is printed."""
 import argparse
 import glob
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -528,14 +529,19 @@ def case_system_colours(case):
 
 
 def case_install_login(case):
-    """cmake --install puts the program, its .desktop file and the icons in place; "Open at
+    """cmake --install puts the program, sorvanelctl, the manual pages, the bash completion, the
+    .desktop file and the icons in place; "Open at
     Login" chosen in the installed program writes an autostart entry that starts it."""
     prefix = os.path.join(case.work, "prefix")
     installed = subprocess.run(["cmake", "--install", case.build_dir, "--prefix", prefix],
                                capture_output=True, text=True, timeout=60)
     check(installed.returncode == 0, f"cmake --install failed: {installed.stderr}")
     program = os.path.join(prefix, "bin", "sorvanel")
-    for path in [program, os.path.join(prefix, "share", "applications", "sorvanel.desktop")] + [
+    for path in [program, os.path.join(prefix, "bin", "sorvanelctl"),
+                 os.path.join(prefix, "share", "man", "man1", "sorvanel.1"),
+                 os.path.join(prefix, "share", "man", "man1", "sorvanelctl.1"),
+                 os.path.join(prefix, "share", "bash-completion", "completions", "sorvanelctl"),
+                 os.path.join(prefix, "share", "applications", "sorvanel.desktop")] + [
             os.path.join(prefix, "share", "icons", "hicolor", f"{n}x{n}", "apps", "sorvanel.png")
             for n in (16, 22, 24, 32, 48, 64, 128, 256)]:
         check(os.path.isfile(path), f"not installed: {path}")
@@ -600,6 +606,170 @@ def case_desktop_link_home(case):
     check(program.stop() == 0, "the program did not end cleanly")
 
 
+def ctl(case, *args, timeout=30):
+    """sorvanelctl from the build, on the test's private session bus."""
+    return subprocess.run([os.path.join(case.build_dir, "sorvanelctl"), *args], env=case.desktop.env,
+                          capture_output=True, text=True, timeout=timeout)
+
+
+def ctl_json(case):
+    import json
+    done = ctl(case, "status", "--json")
+    check(done.returncode == 0, f"status --json: {done.returncode} {done.stderr}")
+    return json.loads(done.stdout)
+
+
+def start_scripted(case):
+    case.welcome_done()
+    program = case.start()
+    program.wait_log(r"scripting interface on the session bus", 10)
+    return program
+
+
+def case_ctl_commands(case):
+    """sorvanelctl against the running program: status, Keep Awake on for a while and until
+    turned off, off again (logind's list follows), a refusal with the model's text, a dry run
+    whose plan is what the following tidy does (a numbered name included), undo, usage errors,
+    --help and --version of both programs, and "not running" once the program has quit."""
+    for program_path in (case.program_path, os.path.join(case.build_dir, "sorvanelctl")):
+        for option, pattern in (("--help", r"^Usage: "), ("--version", r"^sorvanel(ctl)? \d+\.\d+")):
+            done = subprocess.run([program_path, option], env=case.desktop.env, capture_output=True, text=True,
+                                  timeout=10)
+            check(done.returncode == 0 and re.search(pattern, done.stdout),
+                  f"{program_path} {option}: {done.returncode} {done.stdout!r} {done.stderr!r}")
+    program = start_scripted(case)
+    wait_for("the desktop counted", lambda: ctl_json(case)["desktopItems"] == len(SAMPLE_FILES), 10)
+    status = ctl_json(case)
+    check(status == {"awake": False, "remainingSeconds": 0, "tidying": False, "desktopItems": 4, "lastTidy": None},
+          f"status at the start {status}")
+    text = ctl(case, "status").stdout
+    check(text.splitlines()[0] == "Keep Awake: off" and "Desktop: 4 items to tidy" in text, f"status {text!r}")
+
+    # Property changes are announced on the bus.
+    monitor = subprocess.Popen(["dbus-monitor", "--session", "type='signal',path='/org/sorvanel/Sorvanel',"
+                                "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged'"],
+                               env=case.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    time.sleep(0.5)
+    done = ctl(case, "awake", "on", "90m")
+    check(done.returncode == 0, f"awake on 90m: {done.returncode} {done.stderr}")
+    check(KEEP_AWAKE_LOCK in inhibitors(case), "no lock once 'awake on' answered")
+    status = ctl_json(case)
+    check(status["awake"] and 89 * 60 <= status["remainingSeconds"] <= 90 * 60, f"status after awake on 90m {status}")
+    check(re.match(r"Keep Awake: on, 1:(29|30):\d\d left", ctl(case, "status").stdout), "status text while timed")
+    done = ctl(case, "awake", "on")
+    check(done.returncode == 0 and ctl_json(case)["remainingSeconds"] == -1, "awake on until turned off")
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+    check(not ctl_json(case)["awake"], "awake after awake off")
+    time.sleep(0.5)
+    monitor.terminate()
+    announced = monitor.communicate(timeout=10)[0]
+    check(re.search(r'string "Awake"\s+variant\s+boolean true', announced) and
+          re.search(r'string "Awake"\s+variant\s+boolean false', announced) and
+          re.search(r'string "RemainingSeconds"\s+variant\s+int64 -1', announced),
+          f"the changes announced: {announced[-2000:]}")
+
+    # A refusal: the model's text on standard error, status 1.
+    done = ctl(case, "undo")
+    check(done.returncode == 1 and "There is no tidy to undo." in done.stderr, f"undo with nothing: {done}")
+    for wrong in (["awake", "on", "soon"], ["frobnicate"], ["run"]):
+        done = ctl(case, *wrong)
+        check(done.returncode == 2 and "sorvanelctl:" in done.stderr, f"{wrong}: {done.returncode} {done.stderr!r}")
+
+    # The dry run; then an item of the same name waiting in the archive folder it names.
+    def plan():
+        done = ctl(case, "tidy", "--dry-run")
+        check(done.returncode == 0, f"dry run: {done.returncode} {done.stderr}")
+        return [line.split("\t") for line in done.stdout.splitlines()]
+    first = plan()
+    check(sorted(fields[0] for fields in first) == sorted(SAMPLE_FILES), f"dry run {first}")
+    check(desktop_files(case) == sorted(SAMPLE_FILES), "the dry run moved something")
+    notes_folder = next(fields[1] for fields in first if fields[0] == "notes.txt")
+    os.makedirs(notes_folder, exist_ok=True)
+    with open(os.path.join(notes_folder, "notes.txt"), "w") as f:
+        f.write("earlier")
+    planned = plan()
+    check(["notes.txt", notes_folder, "notes 2.txt"] in planned, f"the taken name is not numbered: {planned}")
+    expected = sorted(os.path.join(fields[1], fields[2] if len(fields) > 2 else fields[0]) for fields in planned)
+
+    done = ctl(case, "tidy", timeout=60)
+    check(done.returncode == 0 and done.stdout.startswith("4 items moved to "), f"tidy: {done}")
+    check(not desktop_files(case), f"left on the desktop: {desktop_files(case)}")
+    for path in expected:
+        check(os.path.isfile(path), f"planned but not where the tidy put it: {path}")
+    with open(os.path.join(notes_folder, "notes.txt")) as f:
+        check(f.read() == "earlier", "the tidy replaced the archived notes.txt")
+    status = ctl_json(case)
+    check(status["lastTidy"] and status["lastTidy"]["items"] == 4, f"status after the tidy {status}")
+    check(ctl(case, "tidy", "--dry-run").stdout == "", "a dry run of a tidy desktop lists something")
+
+    done = ctl(case, "undo", timeout=60)
+    check(done.returncode == 0 and done.stdout.strip() == "4 items back on the desktop", f"undo: {done}")
+    check(desktop_files(case) == sorted(SAMPLE_FILES), f"desktop after undo {desktop_files(case)}")
+    check(ctl_json(case)["lastTidy"] is None, "a last tidy after the undo")
+
+    check(program.stop() == 0, "the program did not end cleanly")
+    done = ctl(case, "status")
+    check(done.returncode == 3 and done.stderr.strip() == "Sorvanel is not running", f"status, not running: {done}")
+
+
+def case_ctl_run(case):
+    """sorvanelctl run: Keep Awake while the command runs, then its exit status (128 + signal
+    for a command killed by one); killed with SIGKILL, its session ends with its connection,
+    unless the user changed the session meanwhile."""
+    program = start_scripted(case)
+    ctl_path = os.path.join(case.build_dir, "sorvanelctl")
+    # The command sees the lock that is held for it.
+    done = ctl(case, "run", "--", "systemd-inhibit", "--list", "--no-pager")
+    check(done.returncode == 0 and KEEP_AWAKE_LOCK in done.stdout, f"run systemd-inhibit: {done}")
+    wait_for("the lock to go after the command", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+    for script, status in (("exit 7", 7), ("kill -TERM $$", 143)):
+        done = ctl(case, "run", "--", "sh", "-c", script)
+        check(done.returncode == status, f"run sh -c {script!r}: {done.returncode}, not {status}")
+    done = ctl(case, "run", "--", "no-such-command-here")
+    check(done.returncode == 127 and "no-such-command-here" in done.stderr, f"run a missing command: {done}")
+
+    def run_sleeping():
+        child = subprocess.Popen([ctl_path, "run", "--", "sleep", "60"], env=case.desktop.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the lock for run", lambda: KEEP_AWAKE_LOCK in inhibitors(case), 10)
+        return child
+
+    def children(pid):
+        found = []
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        found.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+        return found
+
+    def kill(child):
+        sleeper = children(child.pid)
+        child.kill()
+        child.wait()
+        for pid in sleeper:
+            os.kill(pid, signal.SIGKILL)
+
+    mark = program.mark()
+    child = run_sleeping()
+    check(ctl_json(case)["remainingSeconds"] == -1, "run's session has an end")
+    kill(child)
+    program.wait_log(r"Keep Awake ended: .* left the bus", 10, mark)
+    wait_for("the lock to go after SIGKILL", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+
+    # Changed by the user meanwhile: the session is theirs and outlives the command.
+    child = run_sleeping()
+    check(ctl(case, "awake", "on", "30m").returncode == 0, "awake on 30m during run")
+    kill(child)
+    time.sleep(1.5)
+    check(KEEP_AWAKE_LOCK in inhibitors(case) and ctl_json(case)["awake"], "the user's session ended with run")
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -614,6 +784,8 @@ CASES = {
     "sni_menu": case_sni_menu,
     "install_login": case_install_login,
     "desktop_link_home": case_desktop_link_home,
+    "ctl_commands": case_ctl_commands,
+    "ctl_run": case_ctl_run,
 }
 
 

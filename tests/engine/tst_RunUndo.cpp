@@ -111,6 +111,49 @@ private Q_SLOTS:
         QCOMPARE(readFile(dayFolder() + QStringLiteral("/Documents/notes 2.txt")), QByteArray("second"));
     }
 
+    // The dry run is the run's own planning: what it lists is what the run then does,
+    // numbered names included, also past the run's batches of planned moves.
+    void planIsWhatTheRunDoes_data() {
+        QTest::addColumn<bool>("byKind");
+        QTest::addColumn<QStringList>("archived"); // already in the day folder, relative to it
+        QTest::addColumn<int>("items");
+        QTest::newRow("fresh folders") << true << QStringList() << 5;
+        QTest::newRow("names taken in a kind folder")
+            << true
+            << QStringList{QStringLiteral("Documents/item 1.txt"), QStringLiteral("Documents/item 2.txt")}
+            << 4;
+        QTest::newRow("names taken, no kinds, many items")
+            << false << QStringList{QStringLiteral("item 10.txt"), QStringLiteral("item 10 2.txt")} << 150;
+    }
+    void planIsWhatTheRunDoes() {
+        QFETCH(bool, byKind);
+        QFETCH(QStringList, archived);
+        QFETCH(int, items);
+        for (const QString& name : std::as_const(archived)) {
+            QVERIFY(QDir().mkpath(Paths::parentOf(dayFolder() + QLatin1Char('/') + name)));
+            writeFile(dayFolder() + QLatin1Char('/') + name, "earlier");
+        }
+        for (int i = 1; i <= items; ++i)
+            writeFile(m_desktop + QStringLiteral("/item %1.txt").arg(i));
+        writeFile(m_desktop + QStringLiteral("/photo.jpg"));
+        const TidyPlan plan = Tidier::plan(options(byKind), december3());
+        QVERIFY2(exists(m_desktop + QStringLiteral("/photo.jpg")), "the dry run moved something");
+        QVERIFY(plan.problem.isEmpty());
+        const TidyResult result = Tidier::run(options(byKind), false, december3());
+        QCOMPARE(plan.folder, result.folder);
+        QCOMPARE(result.moves.size(), items + 1);
+        QCOMPARE(plan.moves, result.moves);
+    }
+
+    void planSaysWhyTheArchiveCannotTakeATidy() {
+        writeFile(m_desktop + QStringLiteral("/a.txt"));
+        TidyOptions onTheDesktop = options();
+        onTheDesktop.archiveRoot = m_desktop;
+        const TidyPlan plan = Tidier::plan(onTheDesktop, december3());
+        QVERIFY(!plan.problem.isEmpty());
+        QVERIFY(plan.moves.isEmpty());
+    }
+
     void uniqueURL_data() {
         QTest::addColumn<QStringList>("taken");
         QTest::addColumn<QString>("wanted");

@@ -261,6 +261,38 @@ private Q_SLOTS:
         model().stopAwake();
     }
 
+    // A caller that asked for a session is told how it ended: held (shared by a start made
+    // before the answer), refused with the banner's text, or dropped by a stop; every start
+    // and stop moves the session's generation on, a display switch does not.
+    void startersAreAnswered() {
+        QStringList answers;
+        const auto record = [&answers](const AppModel::Refusal& refusal) {
+            answers << refusal.value_or(QStringLiteral("held"));
+        };
+        const quint64 before = model().awake().generation();
+        model().startAwake(0, record);
+        model().startAwake(30, record);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, (QStringList{QStringLiteral("held"), QStringLiteral("held")}), 10000);
+        QCOMPARE(model().awake().generation(), before + 2);
+        model().settings().setKeepDisplayOn(!model().settings().keepDisplayOn());
+        QVERIFY(ModelFixture::answered(model()));
+        QCOMPARE(model().awake().generation(), before + 2);
+
+        answers.clear();
+        model().startAwake(10, record);
+        model().stopAwake();
+        QCOMPARE(answers, QStringList{QStringLiteral("Keep Awake was turned off before the system answered.")});
+        QCOMPARE(model().awake().generation(), before + 4);
+
+        answers.clear();
+        auto refusal = std::make_unique<LogindRefuses>();
+        QVERIFY2(refusal->isActive(), "could not make the mock logind refuse");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Sorvanel: could not create power assertion")));
+        model().startAwake(5, record);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList{refusedText}, 10000);
+    }
+
     void bannerClearsEightSecondsAfterItsLatestMessage() {
         model().setFlash(QStringLiteral("first"));
         f->clock.advance(5s);

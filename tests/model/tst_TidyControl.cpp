@@ -199,6 +199,45 @@ private Q_SLOTS:
         QCOMPARE(f->toasts.shown.size(), 1);
     }
 
+    // What a script is told when the model turns a request down; the views show nothing.
+    void refusalsSayWhy() {
+        QCOMPARE(model().undoLastTidy(), QStringLiteral("There is no tidy to undo."));
+        QVERIFY(putOnDesktop({QStringLiteral("a.txt")}));
+        const int pending = f->clock.pending();
+        QCOMPARE(model().tidy(false), std::nullopt);
+        QCOMPARE(model().tidy(false), QStringLiteral("A tidy is already under way."));
+        QCOMPARE(model().undoLastTidy(), QStringLiteral("A tidy is under way."));
+        QCOMPARE(model().planTidy([](const TidyPlan&) { QFAIL("a plan while a tidy runs"); }),
+                 QStringLiteral("A tidy is already under way."));
+        QVERIFY(f->awaitRunResult(pending));
+        f->clock.advance(900ms);
+        QCOMPARE(f->toasts.shown.size(), 1);
+        QCOMPARE(model().undoLastTidy(), std::nullopt);
+        QCOMPARE(model().undoLastTidy(), QStringLiteral("The last tidy is already being undone."));
+        QCOMPARE(model().tidy(false), QStringLiteral("The last tidy is being undone."));
+        QTRY_VERIFY(!model().tidyState().undoing());
+        QVERIFY(TestSupport::exists(f->onDesktop(QStringLiteral("a.txt"))));
+    }
+
+    // The dry run goes through the model's options and tells the folder and the target of
+    // each item, as the run then moves them.
+    void planMatchesTheRun() {
+        QVERIFY(putOnDesktop({QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
+        std::optional<TidyPlan> plan;
+        QCOMPARE(model().planTidy([&plan](const TidyPlan& made) { plan = made; }), std::nullopt);
+        QTRY_VERIFY(plan);
+        QVERIFY(TestSupport::exists(f->onDesktop(QStringLiteral("a.txt"))));
+        QSignalSpy finished(&model(), &AppModel::tidyFinished);
+        QVERIFY(f->runTidy(false));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).value<qsizetype>(), 2);
+        QCOMPARE(plan->folder, runFolder());
+        QCOMPARE(plan->moves.size(), 2);
+        QCOMPARE(plan->moves.first().from, f->onDesktop(QStringLiteral("a.txt")));
+        QVERIFY(TestSupport::exists(plan->moves.first().to));
+        QVERIFY(TestSupport::exists(plan->moves.last().to));
+    }
+
     void longRunIsAppliedAtOnce() {
         const int pending = f->clock.pending();
         model().tidy(false);

@@ -1,0 +1,273 @@
+#include "ScriptingService.h"
+#include "AppModel.h"
+#include "ShellLog.h"
+#include "SorvanelAdaptor.h"
+
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDebug>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace {
+
+QVariantList movesReply(const TidyPlan& plan) {
+    PlannedMoves moves;
+    moves.reserve(plan.moves.size());
+    for (const Move& move : plan.moves)
+        moves.append({move.from, move.to});
+    return {plan.folder, QVariant::fromValue(moves)};
+}
+
+} // namespace
+
+ScriptingService::ScriptingService(AppModel& model, const QDBusConnection& bus, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_bus(bus)
+    , m_announce(new QTimer(this))
+    , m_callers(new QDBusServiceWatcher(this)) {
+    qDBusRegisterMetaType<PlannedMove>();
+    qDBusRegisterMetaType<PlannedMoves>();
+    // The bus finds a method's types by the names its signature spells.
+    qRegisterMetaType<PlannedMoves>("PlannedMoves");
+    m_announce->setSingleShot(true);
+    m_announce->setInterval(0);
+    connect(m_announce, &QTimer::timeout, this, &ScriptingService::announce);
+
+    const AwakeSession& session = m_model.awake();
+    connect(&session, &AwakeSession::activeChanged, this, &ScriptingService::announceSoon);
+    connect(&session, &AwakeSession::untilChanged, this, &ScriptingService::announceSoon);
+    connect(&session, &AwakeSession::nowChanged, this, &ScriptingService::announceSoon);
+    connect(&m_model.tidyState(), &TidyState::tidyingChanged, this, &ScriptingService::announceSoon);
+    connect(&m_model.tidyState(), &TidyState::lastTidyChanged, this, &ScriptingService::announceSoon);
+    connect(&m_model.desktop(), &DesktopFigures::countChanged, this, &ScriptingService::announceSoon);
+    m_announced = properties();
+
+    connect(&m_model, &AppModel::tidyFinished, this,
+            [this](qsizetype moved, qsizetype failed, const QString& folder) {
+                for (const QDBusMessage& call : std::exchange(m_tidyCalls, {}))
+                    m_bus.send(call.createReply({uint(moved), uint(failed), folder}));
+            });
+    connect(&m_model, &AppModel::undoFinished, this,
+            [this](int restored, int failed, const QString& problem) {
+                for (const QDBusMessage& call : std::exchange(m_undoCalls, {}))
+                    m_bus.send(problem.isEmpty() ? call.createReply({uint(restored), uint(failed)})
+                                                 : call.createErrorReply(failedError, problem));
+            });
+
+    m_callers->setConnection(m_bus);
+    m_callers->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(m_callers, &QDBusServiceWatcher::serviceUnregistered, this, &ScriptingService::callerLeft);
+}
+
+ScriptingService::~ScriptingService() = default;
+
+void ScriptingService::publish() {
+    new SorvanelAdaptor(this);
+    if (!m_bus.isConnected() || !m_bus.registerObject(objectPath, this)) {
+        qWarning().noquote() << QStringLiteral("Sorvanel: scripts cannot reach this copy: no session bus");
+        return;
+    }
+    // RequestName, not registerService(), which would wait for the bus's answer.
+    constexpr uint doNotQueue = 4;
+    constexpr uint primaryOwner = 1;
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << QString(serviceName) << doNotQueue;
+    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(request), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<uint> reply = *call;
+        call->deleteLater();
+        if (!reply.isError() && reply.value() == primaryOwner) {
+            qCDebug(shellLog) << "scripting interface on the session bus";
+            return;
+        }
+        qWarning().noquote()
+            << QStringLiteral("Sorvanel: scripts cannot reach this copy: %1 is taken on the session bus")
+                   .arg(serviceName);
+    });
+}
+
+// --- Properties ----------------------------------------------------------------------------
+
+bool ScriptingService::awake() const {
+    return m_model.awake().active();
+}
+
+qlonglong ScriptingService::remainingSeconds() const {
+    const AwakeSession& session = m_model.awake();
+    if (!session.active())
+        return 0;
+    if (!session.until())
+        return -1;
+    // Counted against the session's ticking clock, as the menu's countdown is.
+    return std::max<qlonglong>(0, session.now().secsTo(*session.until()));
+}
+
+bool ScriptingService::tidying() const {
+    return m_model.tidyState().tidying();
+}
+
+uint ScriptingService::desktopItems() const {
+    return uint(std::max(0, m_model.desktop().count()));
+}
+
+QVariantMap ScriptingService::lastTidy() const {
+    const std::optional<LastTidy>& last = m_model.tidyState().lastTidy();
+    if (!last)
+        return {};
+    return {{QStringLiteral("date"), qlonglong(last->date.toSecsSinceEpoch())},
+            {QStringLiteral("folder"), last->folder},
+            {QStringLiteral("items"), uint(last->count)}};
+}
+
+QVariantMap ScriptingService::properties() const {
+    return {{QStringLiteral("Awake"), awake()},
+            {QStringLiteral("RemainingSeconds"), remainingSeconds()},
+            {QStringLiteral("Tidying"), tidying()},
+            {QStringLiteral("DesktopItems"), desktopItems()},
+            {QStringLiteral("LastTidy"), lastTidy()}};
+}
+
+void ScriptingService::announceSoon() {
+    if (!m_announce->isActive())
+        m_announce->start();
+}
+
+void ScriptingService::announce() {
+    const QVariantMap now = properties();
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (m_announced.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    m_announced = now;
+    if (changed.isEmpty())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    signal << QString(interfaceName) << changed << QStringList();
+    m_bus.send(signal);
+}
+
+// --- Keep Awake ------------------------------------------------------------------------------
+
+void ScriptingService::StartAwake(uint minutes) {
+    if (minutes > uint(INT_MAX)) {
+        sendErrorReply(QDBusError::InvalidArgs,
+                       QStringLiteral("%1 minutes is more than Keep Awake can count.").arg(minutes));
+        return;
+    }
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    m_model.startAwake(int(minutes), [call, bus](const AppModel::Refusal& refusal) {
+        bus.send(refusal ? call.createErrorReply(refusedError, *refusal) : call.createReply());
+    });
+}
+
+void ScriptingService::StopAwake() {
+    m_model.stopAwake();
+}
+
+void ScriptingService::StartAwakeWhileConnected() {
+    const QString caller = message().service();
+    const AwakeSession& session = m_model.awake();
+    const bool running = session.active() || session.pending();
+    if (running && session.generation() == m_boundGeneration && !m_callers->watchedServices().isEmpty()) {
+        // The session another caller started: it lasts until the last of them leaves.
+        bind(caller);
+        return;
+    }
+    if (session.active() && !session.pending() && !session.until()) {
+        // Kept awake until turned off by the user already: it stays so after the caller.
+        return;
+    }
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    m_model.startAwake(0, [call, bus](const AppModel::Refusal& refusal) {
+        bus.send(refusal ? call.createErrorReply(refusedError, *refusal) : call.createReply());
+    });
+    m_callers->setWatchedServices({});
+    m_boundGeneration = session.generation();
+    bind(caller);
+}
+
+void ScriptingService::bind(const QString& caller) {
+    m_callers->addWatchedService(caller);
+    // A caller gone before the watch was in place would never be reported: ask whether it
+    // is still there, after the watch (the bus answers in order).
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << caller;
+    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, caller](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<bool> reply = *call;
+        call->deleteLater();
+        if (!reply.isError() && !reply.value())
+            callerLeft(caller);
+    });
+}
+
+void ScriptingService::callerLeft(const QString& caller) {
+    if (!m_callers->removeWatchedService(caller))
+        return;
+    const AwakeSession& session = m_model.awake();
+    if (session.generation() != m_boundGeneration) {
+        // The user (or another script) has changed the session since: it is theirs now.
+        m_callers->setWatchedServices({});
+        return;
+    }
+    if (!m_callers->watchedServices().isEmpty())
+        return;
+    qCDebug(shellLog).noquote() << QStringLiteral("Keep Awake ended: %1 left the bus").arg(caller);
+    m_model.stopAwake();
+}
+
+// --- Tidying ---------------------------------------------------------------------------------
+
+uint ScriptingService::Tidy(uint& failed, QString& folder) {
+    failed = 0;
+    if (const AppModel::Refusal refusal = m_model.tidy(false)) {
+        sendErrorReply(refusedError, *refusal);
+        return 0;
+    }
+    setDelayedReply(true);
+    m_tidyCalls.append(message());
+    folder.clear();
+    return 0;
+}
+
+uint ScriptingService::Undo(uint& failed) {
+    failed = 0;
+    if (const AppModel::Refusal refusal = m_model.undoLastTidy()) {
+        sendErrorReply(refusedError, *refusal);
+        return 0;
+    }
+    setDelayedReply(true);
+    m_undoCalls.append(message());
+    return 0;
+}
+
+QString ScriptingService::PlanTidy(PlannedMoves& moves) {
+    moves.clear();
+    const QDBusMessage call = message();
+    const QDBusConnection bus = connection();
+    const AppModel::Refusal refusal = m_model.planTidy([call, bus](const TidyPlan& plan) {
+        bus.send(plan.problem.isEmpty() ? call.createReply(movesReply(plan))
+                                        : call.createErrorReply(failedError, plan.problem));
+    });
+    if (refusal)
+        sendErrorReply(refusedError, *refusal);
+    else
+        setDelayedReply(true);
+    return {};
+}
