@@ -434,6 +434,58 @@ def case_previews(case):
         shutil.copy(os.path.join(eyes, name), os.path.join(case.artifacts, f"{case.name}-{name}"))
 
 
+def pixels(shot, x, y, w, h):
+    """The pixels of a rectangle of a screenshot, as {(x, y): (r, g, b)} relative to it."""
+    text = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    found = {}
+    for line in text.splitlines()[1:]:
+        where, _, rest = line.partition(":")
+        px, py = (int(n) for n in where.split(","))
+        values = rest.strip().split(")")[0].strip("( ").split(",")
+        found[(px, py)] = tuple(int(float(v)) for v in values[:3])
+    return found
+
+
+def write_config(case, appearance):
+    folder = os.path.join(case.config, "Sorvanel")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
+        f.write(f"[General]\nwelcomed=true\nappearance={appearance}\n")
+
+
+def case_panel_edges(case):
+    """The live panel on a desktop without a compositor, light and dark: its backdrop is
+    whole behind the eye and the name (no flat patch with a hard rim, which the shadow of
+    the hidden banner once left there), and a hairline marks its edge."""
+    for scheme, appearance in (("light", 1), ("dark", 2)):
+        if scheme != "light":
+            case.desktop.close()
+            case.desktop = Desktop(case.work, case.artifacts)
+        write_config(case, appearance)
+        program = case.start()
+        mark = program.mark()
+        case.desktop.click(*case.icon().centre)
+        program.wait_log(r"panel shown at", 10, mark)
+        panel = wait_for("the panel", case.panel, 10)
+        time.sleep(0.8)
+        shot = case.shot(f"panel-{scheme}")
+        px = pixels(shot, panel.x, panel.y, panel.w, 60)
+        # Above the header nothing but the backdrop, which changes smoothly: no column
+        # where every row steps the same way at once.
+        for x in range(1, panel.w - 3):
+            steps = [sum(px[(x + 1, y)]) - sum(px[(x, y)]) for y in range(2, 12)]
+            check(not (all(d >= 9 for d in steps) or all(d <= -9 for d in steps)),
+                  f"a hard edge in the {scheme} panel's backdrop at x = {x}: {steps}")
+        # No compositor runs here: the outermost pixels are the edge line, apart from the
+        # backdrop just inside.
+        side = pixels(shot, panel.x, panel.y + 100, 4, panel.h - 200)
+        apart = sum(1 for y in range(panel.h - 200)
+                    if abs(sum(side[(0, y)]) - sum(side[(3, y)])) >= 30)
+        check(apart >= 0.9 * (panel.h - 200), f"the {scheme} panel has no edge ({apart} rows of {panel.h - 200})")
+        check(program.stop() == 0, "the program did not end cleanly")
+
+
 def case_first_run(case):
     """The first launch with an empty config opens the panel by itself; the second does not."""
     program = case.start()
@@ -540,6 +592,7 @@ CASES = {
     "second_launch": case_second_launch,
     "previews": case_previews,
     "first_run": case_first_run,
+    "panel_edges": case_panel_edges,
     "no_tray": case_no_tray,
     "sni_menu": case_sni_menu,
     "install_login": case_install_login,
