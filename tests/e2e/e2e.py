@@ -447,6 +447,20 @@ def pixels(shot, x, y, w, h):
     return found
 
 
+def thumb_run(shot, window, scheme_dark):
+    """The longest run of rows where the overlay scroll bar's thumb shows: the middle of the
+    window's right margin standing out from the backdrop a few pixels to its left."""
+    strip = pixels(shot, window.x + window.w - 14, window.y, 14, window.h)
+    longest = run = 0
+    for y in range(window.h):
+        bar = sum(strip[(8, y)])
+        beside = sum(strip[(0, y)])
+        stands_out = bar > beside + 30 if scheme_dark else bar < beside - 30
+        run = run + 1 if stands_out else 0
+        longest = max(longest, run)
+    return longest
+
+
 def write_config(case, appearance):
     folder = os.path.join(case.config, "Sorvanel")
     os.makedirs(folder, exist_ok=True)
@@ -484,6 +498,46 @@ def case_panel_edges(case):
                     if abs(sum(side[(0, y)]) - sum(side[(3, y)])) >= 30)
         check(apart >= 0.9 * (panel.h - 200), f"the {scheme} panel has no edge ({apart} rows of {panel.h - 200})")
         check(program.stop() == 0, "the program did not end cleanly")
+
+
+def case_settings_screens(case):
+    """The settings window on a short screen (1440x900) lies wholly on it and scrolls under a
+    scroll bar of the program's look, in both schemes; on 1920x1080 it is as tall as its
+    content where that fits."""
+    for size, height in (("1440x900", 900), ("1920x1080", 1080)):
+        for scheme in ("light", "dark"):
+            case.desktop.close()
+            case.desktop = Desktop(case.work, case.artifacts, tray=False, size=size)
+            write_config(case, 1 if scheme == "light" else 2)
+            program = case.start("--preview", "--only", "settings")
+            line = program.wait_log(r"settings preview at (\d+),(\d+) (\d+)x(\d+) of (\d+)", 10)
+            x, y, w, h, content = (int(n) for n in line.groups())
+            window = wait_for("the settings window", lambda: case.window_at("Sorvanel Settings", x, y), 10)
+            time.sleep(0.6)
+            shot = case.shot(f"settings-{size}-{scheme}")
+            check(window.w == 480, f"the settings window is {window.w} wide, not 480 ({size}, {scheme})")
+            check(window.y >= 0 and window.y + window.h <= height,
+                  f"the settings window {window} runs off the {size} screen ({scheme})")
+            check(window.h == h, f"the window on screen {window} is not the one logged ({w}x{h})")
+            if content > h:
+                check(thumb_run(shot, window, scheme == "dark") >= 40,
+                      f"no scroll bar of the program's look on the {size} screen ({scheme})")
+            else:
+                check(thumb_run(shot, window, scheme == "dark") == 0,
+                      f"a scroll bar on the {size} screen where the content fits ({scheme})")
+            if size == "1440x900":
+                check(content > h, f"the content ({content}) fits a 900 high screen?")
+                # A turn of the wheel scrolls the view.
+                before = pixels(shot, window.x + 40, window.y + 100, 200, 60)
+                case.desktop.run("xdotool", "mousemove", str(window.x + 240), str(window.y + 300),
+                                 "click", "5", "click", "5", "click", "5")
+                time.sleep(0.4)
+                after = pixels(case.shot(f"settings-{size}-{scheme}-scrolled"), window.x + 40, window.y + 100, 200, 60)
+                check(before != after, f"the settings did not scroll on the {size} screen ({scheme})")
+            else:
+                check(h == content or window.y + h >= height - 60,
+                      f"the settings window ({h} high) is lower than its content ({content}) and the screen allow")
+            check(program.stop() == 0, "the preview did not end cleanly")
 
 
 def case_first_run(case):
@@ -592,6 +646,7 @@ CASES = {
     "second_launch": case_second_launch,
     "previews": case_previews,
     "first_run": case_first_run,
+    "settings_screens": case_settings_screens,
     "panel_edges": case_panel_edges,
     "no_tray": case_no_tray,
     "sni_menu": case_sni_menu,
