@@ -2,6 +2,7 @@
 #include "AppModel.h"
 #include "CommandLine.h"
 #include "QuitOnSignal.h"
+#include "SchemeStyle.h"
 #include "SelfTest.h"
 #include "SingleInstance.h"
 #include "Tidier.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
     QApplication::setDesktopFileName(QStringLiteral("sorvanel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new SchemeStyle);
     QuitOnSignal quitOnSignal;
     instance.listen();
 
