@@ -1,7 +1,7 @@
 #include "AppDelegate.h"
 #include "AppModel.h"
 #include "CommandLine.h"
-#include "FileIcon.h"
+#include "IconTheme.h"
 #include "QuitOnSignal.h"
 #include "SchemeStyle.h"
 #include "SelfTest.h"
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("sorvanel"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new SchemeStyle);
-    FileIcon::findIconTheme();
+    IconTheme::useCommonWhereNoneIsNamed();
     QuitOnSignal quitOnSignal;
     instance.listen();
 

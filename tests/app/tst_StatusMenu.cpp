@@ -1,4 +1,6 @@
+#include "IconTheme.h"
 #include "MenuState.h"
+#include "MenuSymbol.h"
 #include "SchemePalette.h"
 #include "SchemeStyle.h"
 #include "StatusMenu.h"
@@ -204,6 +206,21 @@ private Q_SLOTS:
         }
         QCOMPARE(separators, 3);
         QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+
+    void glyphsUnlessTheDesktopNamesAnIconTheme() {
+        // The common theme the program picks for file icons where the desktop names none
+        // does not stand in for the menu's glyphs.
+        const QString theme = IconTheme::useCommonWhereNoneIsNamed();
+        QVERIFY2(!theme.isEmpty(), "no icon theme installed");
+        QVERIFY(!IconTheme::desktopNamed());
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(MenuState{}));
+        for (const QAction* action : menu->actions()) {
+            if (!action->icon().isNull())
+                QVERIFY2(action->icon().name().isEmpty(),
+                         qPrintable(action->text() + QStringLiteral(" shows ") + action->icon().name()));
+        }
+        QVERIFY(MenuSymbol::icon(QStringLiteral("sparkles"), menu->palette()).name().isEmpty());
     }
 
     void toggleSymbolFollowsState() {

@@ -1,4 +1,5 @@
 #include "../model/ModelFixture.h"
+#include "IconTheme.h"
 #include "KeepListModel.h"
 #include "TestSupport.h"
 
@@ -284,7 +285,7 @@ void tst_KeepListModel::kindSymbols() {
 void tst_KeepListModel::iconsComeFromAnInstalledThemeByType() {
     // The set-up script installs a common icon theme; with no desktop naming one, the
     // program finds it, and each type shows its own icon rather than one for all.
-    const QString theme = FileIcon::findIconTheme();
+    const QString theme = IconTheme::useCommonWhereNoneIsNamed();
     QVERIFY2(!theme.isEmpty() && theme != QLatin1String("hicolor"), "no icon theme found");
     QTemporaryDir desktop;
     QVERIFY(QDir(desktop.path()).mkdir(QStringLiteral("Photos")));

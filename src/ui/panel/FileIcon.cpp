@@ -2,37 +2,10 @@
 
 #include "Glyphs.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
-
-QString FileIcon::findIconTheme() {
-    const QString named = QIcon::themeName();
-    if (!named.isEmpty() && named != QLatin1String("hicolor"))
-        return named;
-    // Some platforms (the offscreen one) leave out the shared data folders' icons.
-    QStringList folders = QIcon::themeSearchPaths();
-    for (const QString& shared : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory)) {
-        if (!folders.contains(shared))
-            folders.append(shared);
-    }
-    for (const QString& candidate : {QStringLiteral("Adwaita"), QStringLiteral("breeze")}) {
-        for (const QString& folder : std::as_const(folders)) {
-            if (QFileInfo::exists(QDir(folder).filePath(candidate + QStringLiteral("/index.theme")))) {
-                if (folders != QIcon::themeSearchPaths())
-                    QIcon::setThemeSearchPaths(folders);
-                // In place of none: Qt consults a fallback theme only after a named one.
-                QIcon::setThemeName(candidate);
-                return candidate;
-            }
-        }
-    }
-    return named;
-}
 
 QIcon FileIcon::themed(const QString& path) {
     static const QMimeDatabase types;

@@ -16,11 +16,6 @@ namespace FileIcon {
 // What the drawn stand-in shows.
 enum class Kind { document, folder, image, video, audio, archive };
 
-// Where the desktop names no icon theme (a bare X session, a window manager of its own, or
-// only the "hicolor" base), icons come from a common one that is installed: Adwaita, else
-// Breeze. Returns the theme that is used in the end, empty when there is none.
-QString findIconTheme();
-
 // Null when the icon theme has no icon for the item's type.
 QIcon themed(const QString& path);
 // The kind of symbol drawn for `type` when the theme has no icon for it.
