@@ -65,9 +65,11 @@ void SettingsWindow::fitContent() {
         // The desktop's panels, where the window manager has not taken them off already.
         const QRect area = X11Desktop::clearOfPanels(screen->availableGeometry());
         // The frame's parts above and below the content once the window manager has given
-        // it one; until then, room for a title bar.
+        // it one; until then, room for a title bar where a window manager runs.
         const bool framed = frameGeometry() != geometry();
-        const int frame = framed ? frameGeometry().height() - geometry().height() : titleRoom;
+        const int frame = framed                            ? frameGeometry().height() - geometry().height()
+                          : X11Desktop::windowManagerRuns() ? titleRoom
+                                                            : 0;
         const int top = m_placed ? std::max(frameGeometry().top(), area.top()) : area.top();
         const int room = std::max(leastHeight, area.bottom() + 1 - top - frame);
         height = std::min(height, room);

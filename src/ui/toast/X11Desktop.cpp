@@ -86,6 +86,26 @@ std::optional<std::array<uint32_t, 12>> strut(xcb_connection_t* connection, xcb_
 } // namespace
 #endif
 
+bool X11Desktop::windowManagerRuns() {
+#ifdef SORVANEL_HAVE_XCB
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (!screen || check == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool named = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+    return named;
+#else
+    return true;
+#endif
+}
+
 QRect X11Desktop::clearOfPanels(const QRect& area) {
 #ifdef SORVANEL_HAVE_XCB
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -97,13 +117,15 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
         return area;
     const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL");
     const xcb_atom_t plain = atom(connection, "_NET_WM_STRUT");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
     if (!tree)
         return area;
     // X11 counts device pixels; the area is in Qt's device-independent ones.
     const qreal ratio = qGuiApp->devicePixelRatio();
-    const QRect device(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
-                       QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
+    const QRect device(
+        QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+        QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
     int left = device.left(), top = device.top(), right = device.right(), bottom = device.bottom();
     const int width = screen->width_in_pixels, height = screen->height_in_pixels;
     const auto overlaps = [](uint32_t start, uint32_t end, int from, int to) {
@@ -111,8 +133,8 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
     };
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);
         if (!viewable)
@@ -133,7 +155,8 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
     std::free(tree);
     if (right <= left || bottom <= top)
         return area;
-    return QRect(QPoint(qCeil(left / ratio), qCeil(top / ratio)), QPoint(qFloor((right + 1) / ratio) - 1, qFloor((bottom + 1) / ratio) - 1))
+    return QRect(QPoint(qCeil(left / ratio), qCeil(top / ratio)),
+                 QPoint(qFloor((right + 1) / ratio) - 1, qFloor((bottom + 1) / ratio) - 1))
         .intersected(area);
 #else
     return area;
