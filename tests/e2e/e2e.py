@@ -137,20 +137,26 @@ def luminance(rgb):
     return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
 
 
+def pixels(shot, x, y, w, h):
+    """The pixels of a rectangle of a screenshot, as {(x, y): (r, g, b)} relative to it."""
+    text = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    found = {}
+    for line in text.splitlines()[1:]:
+        where, _, rest = line.partition(":")
+        px, py = (int(n) for n in where.split(","))
+        values = rest.strip().split(")")[0].strip("( ").split(",")
+        found[(px, py)] = tuple(int(float(v)) for v in values[:3])
+    return found
+
+
 def icon_contrast(case, icon):
     """The contrast ratio between the tray behind the icon (its corner) and the eye's stroke
     that stands out most from it, read from a screenshot."""
     shot = case.shot("icon-contrast")
-    text = subprocess.run(["convert", shot, "-crop", f"{icon.w}x{icon.h}+{icon.x}+{icon.y}", "+repage", "txt:-"],
-                          capture_output=True, text=True, check=True).stdout
-    pixels = {}
-    for line in text.splitlines()[1:]:
-        where, _, rest = line.partition(":")
-        x, y = (int(n) for n in where.split(","))
-        values = rest.strip().split(")")[0].strip("( ").split(",")
-        pixels[(x, y)] = tuple(int(float(v)) for v in values[:3])
-    background = luminance(pixels[(0, 0)])
-    ratios = [(max(background, luminance(p)) + 0.05) / (min(background, luminance(p)) + 0.05) for p in pixels.values()]
+    found = pixels(shot, icon.x, icon.y, icon.w, icon.h)
+    background = luminance(found[(0, 0)])
+    ratios = [(max(background, luminance(p)) + 0.05) / (min(background, luminance(p)) + 0.05) for p in found.values()]
     return max(ratios)
 
 
@@ -432,19 +438,6 @@ def case_previews(case):
     check(program.running(), "the program stopped after writing the images")
     for name in names:
         shutil.copy(os.path.join(eyes, name), os.path.join(case.artifacts, f"{case.name}-{name}"))
-
-
-def pixels(shot, x, y, w, h):
-    """The pixels of a rectangle of a screenshot, as {(x, y): (r, g, b)} relative to it."""
-    text = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"],
-                          capture_output=True, text=True, check=True).stdout
-    found = {}
-    for line in text.splitlines()[1:]:
-        where, _, rest = line.partition(":")
-        px, py = (int(n) for n in where.split(","))
-        values = rest.strip().split(")")[0].strip("( ").split(",")
-        found[(px, py)] = tuple(int(float(v)) for v in values[:3])
-    return found
 
 
 def thumb_run(shot, window, scheme_dark):

@@ -12,12 +12,21 @@
 #include <optional>
 
 #include <QtMath>
+
+namespace {
+
+// The display connection where the program runs on X11, else null.
+xcb_connection_t* x11Connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
 #endif
 
 bool X11Desktop::translucentWindows() {
 #ifdef SORVANEL_HAVE_XCB
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
     // A compositing manager owns this selection for the screen it composites (screen 0:
@@ -88,8 +97,7 @@ std::optional<std::array<uint32_t, 12>> strut(xcb_connection_t* connection, xcb_
 
 bool X11Desktop::windowManagerRuns() {
 #ifdef SORVANEL_HAVE_XCB
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -108,8 +116,7 @@ bool X11Desktop::windowManagerRuns() {
 
 QRect X11Desktop::clearOfPanels(const QRect& area) {
 #ifdef SORVANEL_HAVE_XCB
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return area;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
