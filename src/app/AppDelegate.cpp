@@ -171,10 +171,15 @@ void AppDelegate::previewStart() {
     }
     if (m_options.only != LaunchOptions::Only::panel) {
         openSettings();
-        m_settingsWindow->move(previewPosition(520));
-        qCDebug(shellLog).noquote() << QStringLiteral("settings preview at %1,%2")
+        m_settingsWindow->placeAt(previewPosition(520));
+        qCDebug(shellLog).noquote() << QStringLiteral("settings preview at %1,%2 %3x%4 of %5%6")
                                            .arg(m_settingsWindow->x())
-                                           .arg(m_settingsWindow->y());
+                                           .arg(m_settingsWindow->y())
+                                           .arg(m_settingsWindow->width())
+                                           .arg(m_settingsWindow->height())
+                                           .arg(m_settingsWindow->content()->sizeHint().height())
+                                           .arg(m_settingsWindow->scrolls() ? QStringLiteral(", scrolls")
+                                                                            : QString());
     }
 }
 
@@ -240,7 +245,7 @@ void AppDelegate::openSettings() {
         m_views->setDialogParent(m_settingsWindow.get());
         connect(m_settingsWindow.get(), &SettingsWindow::closing, this, &AppDelegate::windowWillClose);
         m_settingsWindow->adjustSize();
-        m_settingsWindow->move(centred(m_settingsWindow->size()));
+        m_settingsWindow->placeAt(centred(m_settingsWindow->size()));
     }
     setActivationPolicy(ActivationPolicy::regular);
     bringForward(*m_settingsWindow);

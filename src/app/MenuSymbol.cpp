@@ -1,5 +1,6 @@
 #include "MenuSymbol.h"
 #include "Glyphs.h"
+#include "IconTheme.h"
 
 #include <QFont>
 #include <QHash>
@@ -23,7 +24,7 @@ QString MenuSymbol::themeName(const QString& symbol) {
 
 QIcon MenuSymbol::icon(const QString& symbol, const QPalette& palette) {
     const QString name = themeName(symbol);
-    if (!name.isEmpty() && QIcon::hasThemeIcon(name))
+    if (!name.isEmpty() && IconTheme::desktopNamed() && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
     const std::optional<Glyph> glyph = Glyphs::fromName(symbol);
     if (!glyph)

@@ -5,8 +5,8 @@
 
 class QPalette;
 
-// The image beside a menu entry: the desktop's own icon for the meaning where its theme
-// has one, else our glyph of that name in the menu's text colour.
+// The image beside a menu entry: the desktop's own icon for the meaning where the desktop
+// names a theme that has one, else our glyph of that name in the menu's text colour.
 namespace MenuSymbol {
 
 // The freedesktop icon name that stands for a symbol, or empty when none fits.

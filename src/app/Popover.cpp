@@ -1,6 +1,7 @@
 #include "Popover.h"
 #include "Placement.h"
 #include "ShellLog.h"
+#include "WindowEdge.h"
 #include "X11Desktop.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,8 @@ Popover::Popover(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Where no compositor draws the window's shadow, a hairline marks its edge instead.
+    m_edge = new WindowEdge(this);
     m_fade = new QPropertyAnimation(this, "windowOpacity", this);
     connect(m_fade, &QPropertyAnimation::finished, this, [this] {
         if (m_closing)
@@ -50,6 +53,7 @@ void Popover::showAt(const QRect& anchor) {
     m_fade->stop();
     adjustSize();
     place();
+    m_edge->showWhereNoShadow();
     setWindowOpacity(0);
     show();
     raise();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QPropertyAnimation;
+class WindowEdge;
 
 // The panel hanging under the tray icon: a frameless popup that takes the size its
 // content asks for, stays placed against its anchor as that size changes, and closes on
@@ -49,5 +50,6 @@ private:
     QRect m_anchor;
     QElapsedTimer m_closedAt;
     QPropertyAnimation* m_fade = nullptr;
+    WindowEdge* m_edge = nullptr;
     bool m_closing = false;
 };

@@ -1,5 +1,7 @@
 #include "SettingsWindow.h"
 #include "AppIcon.h"
+#include "OverlayScrollBar.h"
+#include "X11Desktop.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,10 +10,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// Room left for the window manager's title bar and the desktop's panels.
-constexpr int screenMargin = 48;
+// Room left for the window manager's title bar and border while their size is unknown.
+constexpr int titleRoom = 48;
+// Below this the window would hardly show a setting; it scrolls instead of shrinking more.
+constexpr int leastHeight = 240;
 
 } // namespace
 
@@ -24,11 +30,13 @@ SettingsWindow::SettingsWindow(QWidget* content, QWidget* parent)
     setWindowIcon(AppIcon::icon());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The view scrolls only on a screen too low for all of it.
+    // The view scrolls only on a screen too low for all of it, under a bar of its own look
+    // that floats over the view's right margin.
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(content);
+    new OverlayScrollBar(m_scroll);
     layout->addWidget(m_scroll);
     // The view sets its own height as its content changes; the window follows.
     content->installEventFilter(this);
@@ -41,20 +49,44 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void SettingsWindow::placeAt(const QPoint& topLeft) {
+    move(topLeft);
+    m_placed = true;
+    fitContent();
+}
+
 void SettingsWindow::fitContent() {
     const QSize wanted = m_content->sizeHint().expandedTo(m_content->minimumSize());
     int height = wanted.height();
-    int width = wanted.width();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = m_placed ? QGuiApplication::screenAt(geometry().center()) : nullptr;
+    if (!screen)
+        screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-        const int room = screen->availableGeometry().height() - screenMargin;
-        if (height > room) {
-            height = room;
-            width += m_scroll->verticalScrollBar()->sizeHint().width();
-        }
+        // The desktop's panels, where the window manager has not taken them off already.
+        const QRect area = X11Desktop::clearOfPanels(screen->availableGeometry());
+        // The frame's parts above and below the content once the window manager has given
+        // it one; until then, room for a title bar where a window manager runs.
+        const bool framed = frameGeometry() != geometry();
+        const int frame = framed                            ? frameGeometry().height() - geometry().height()
+                          : X11Desktop::windowManagerRuns() ? titleRoom
+                                                            : 0;
+        const int top = m_placed ? std::max(frameGeometry().top(), area.top()) : area.top();
+        const int room = std::max(leastHeight, area.bottom() + 1 - top - frame);
+        height = std::min(height, room);
     }
     // The view decides the size; the user cannot resize the window.
-    setFixedSize(width, height);
+    setFixedSize(wanted.width(), height);
+}
+
+bool SettingsWindow::scrolls() const {
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    return bar->maximum() > bar->minimum();
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window manager's frame is known by now.
+    fitContent();
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

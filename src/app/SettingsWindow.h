@@ -5,9 +5,9 @@
 class QScrollArea;
 
 // The settings window: a normal top-level window (with a taskbar entry while it is open)
-// that takes the size of the settings view inside it, scrolling it only where the
-// screen is too low for all of it. Closing it only hides it, so the
-// next opening shows the same window where the user left it.
+// that takes the size of the settings view inside it, scrolling it only where the screen
+// is too low for all of it, so that the whole window stays on the screen. Closing it only
+// hides it, so the next opening shows the same window where the user left it.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 
@@ -16,8 +16,13 @@ public:
 
     QWidget* content() const { return m_content; }
 
-    // Takes the view's size again, within the height of the screen.
+    // Moves the window's top-left corner to `topLeft` and fits its height to the room
+    // below it.
+    void placeAt(const QPoint& topLeft);
+    // Takes the view's size again, within the room the screen has below the window's top.
     void fitContent();
+    // Whether the view is taller than the window and scrolls.
+    bool scrolls() const;
 
 Q_SIGNALS:
     // The window is about to close.
@@ -26,8 +31,10 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* m_content;
     QScrollArea* m_scroll;
+    bool m_placed = false;
 };

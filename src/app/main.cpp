@@ -2,8 +2,10 @@
 #include "AppInfo.h"
 #include "AppModel.h"
 #include "CommandLine.h"
+#include "IconTheme.h"
 #include "QuitOnSignal.h"
 #include "ScriptingService.h"
+#include "SchemeStyle.h"
 #include "SelfTest.h"
 #include "SingleInstance.h"
 #include "Tidier.h"
@@ -54,6 +56,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
     QApplication::setDesktopFileName(QStringLiteral("sorvanel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new SchemeStyle);
+    IconTheme::useCommonWhereNoneIsNamed();
     QuitOnSignal quitOnSignal;
     instance.listen();
 

@@ -1,8 +1,15 @@
+#include "IconTheme.h"
 #include "MenuState.h"
+#include "MenuSymbol.h"
+#include "SchemePalette.h"
+#include "SchemeStyle.h"
 #include "StatusMenu.h"
+#include "Theme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -49,8 +56,9 @@ public:
             static const char* const names[] = {"toggleAwake", "awakeFor", "tidy",  "undo",  "archive",
                                                 "panel",       "settings", "login", "about", "quit"};
             const QString name = QString::fromLatin1(names[int(*entry)]);
-            calls << (*entry == MenuEntry::awakeFor ? QStringLiteral("%1 %2").arg(name).arg(StatusMenu::minutes(*action))
-                                                    : name);
+            calls << (*entry == MenuEntry::awakeFor
+                          ? QStringLiteral("%1 %2").arg(name).arg(StatusMenu::minutes(*action))
+                          : name);
         });
     }
     QStringList calls;
@@ -120,6 +128,99 @@ private Q_SLOTS:
                               lastResult, login};
         const std::unique_ptr<QMenu> menu(StatusMenu::build(state));
         QCOMPARE(describe(*menu), expected);
+    }
+
+    void drawnInTheScheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void drawnInTheScheme() {
+        // As the program runs: the desktop's style under the scheme's corrections, and the
+        // scheme's palette.
+        QFETCH(bool, dark);
+        QPointer<QStyle> style = new SchemeStyle;
+        QApplication::setStyle(style);
+        QPalette palette = SchemePalette::make(dark);
+        // A Light role that cannot be mistaken: an etched copy of disabled text shows in it.
+        palette.setColor(QPalette::Light, QColor(255, 0, 0));
+        QApplication::setPalette(palette);
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(MenuState{}));
+        menu->adjustSize();
+        const QImage shot = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QApplication::setPalette(QPalette());
+
+        const qreal ratio = shot.devicePixelRatio();
+        const auto at = [&](const QRect& area, auto&& visit) {
+            const QRect pixels(
+                QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+                QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    visit(QColor(shot.pixel(x, y)));
+        };
+        // The information line and "Undo Last Tidy" cannot be chosen: their text once, in the
+        // disabled text colour, with no copy beside it.
+        int disabled = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || action->isEnabled())
+                continue;
+            ++disabled;
+            int red = 0;
+            at(menu->actionGeometry(action), [&](const QColor& c) {
+                if (c.red() > c.green() + 40)
+                    ++red;
+            });
+            QVERIFY2(red == 0, qPrintable(QStringLiteral("\"%1\" is drawn with an etched copy (%2 pixels)")
+                                              .arg(action->text())
+                                              .arg(red)));
+        }
+        QCOMPARE(disabled, 2);
+
+        // Each separator is a line in the scheme's separator colour over the menu's own.
+        const QColor line = Theme{dark}.separator();
+        const qreal a = line.alphaF();
+        int separators = 0;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                continue;
+            ++separators;
+            const QRect item = menu->actionGeometry(action);
+            // The menu's own colour just above, beside the entries' text.
+            const QColor background(
+                shot.pixel(qRound((item.right() - 4) * ratio), qRound((item.top() - 2) * ratio)));
+            const QColor expected = QColor::fromRgbF(line.redF() * a + background.redF() * (1 - a),
+                                                     line.greenF() * a + background.greenF() * (1 - a),
+                                                     line.blueF() * a + background.blueF() * (1 - a));
+            int matching = 0;
+            at(QRect(item.left(), item.top(), item.width(), item.height()), [&](const QColor& c) {
+                if (std::abs(c.red() - expected.red()) <= 2 && std::abs(c.green() - expected.green()) <= 2 &&
+                    std::abs(c.blue() - expected.blue()) <= 2)
+                    ++matching;
+            });
+            QVERIFY2(matching >= item.width() / 2 * ratio,
+                     qPrintable(QStringLiteral("separator %1: %2 pixels of its colour across %3")
+                                    .arg(separators)
+                                    .arg(matching)
+                                    .arg(item.width())));
+        }
+        QCOMPARE(separators, 3);
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+
+    void glyphsUnlessTheDesktopNamesAnIconTheme() {
+        // The common theme the program picks for file icons where the desktop names none
+        // does not stand in for the menu's glyphs.
+        const QString theme = IconTheme::useCommonWhereNoneIsNamed();
+        QVERIFY2(!theme.isEmpty(), "no icon theme installed");
+        QVERIFY(!IconTheme::desktopNamed());
+        const std::unique_ptr<QMenu> menu(StatusMenu::build(MenuState{}));
+        for (const QAction* action : menu->actions()) {
+            if (!action->icon().isNull())
+                QVERIFY2(action->icon().name().isEmpty(),
+                         qPrintable(action->text() + QStringLiteral(" shows ") + action->icon().name()));
+        }
+        QVERIFY(MenuSymbol::icon(QStringLiteral("sparkles"), menu->palette()).name().isEmpty());
     }
 
     void toggleSymbolFollowsState() {

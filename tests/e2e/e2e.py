@@ -153,6 +153,19 @@ def luminance(rgb):
     return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
 
 
+def pixels(shot, x, y, w, h):
+    """The pixels of a rectangle of a screenshot, as {(x, y): (r, g, b)} relative to it."""
+    text = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"],
+                          capture_output=True, text=True, check=True).stdout
+    found = {}
+    for line in text.splitlines()[1:]:
+        where, _, rest = line.partition(":")
+        px, py = (int(n) for n in where.split(","))
+        values = rest.strip().split(")")[0].strip("( ").split(",")
+        found[(px, py)] = tuple(int(float(v)) for v in values[:3])
+    return found
+
+
 def icon_contrast(case, icon):
     """The contrast ratio between the tray behind the icon (its corner) and the eye's stroke
     that stands out most from it, read from the screen."""
@@ -453,6 +466,99 @@ def case_previews(case):
     check(program.running(), "the program stopped after writing the images")
     for name in names:
         shutil.copy(os.path.join(eyes, name), os.path.join(case.artifacts, f"{case.name}-{name}"))
+
+
+def thumb_run(shot, window, scheme_dark):
+    """The longest run of rows where the overlay scroll bar's thumb shows: the middle of the
+    window's right margin standing out from the backdrop a few pixels to its left."""
+    strip = pixels(shot, window.x + window.w - 14, window.y, 14, window.h)
+    longest = run = 0
+    for y in range(window.h):
+        bar = sum(strip[(8, y)])
+        beside = sum(strip[(0, y)])
+        stands_out = bar > beside + 30 if scheme_dark else bar < beside - 30
+        run = run + 1 if stands_out else 0
+        longest = max(longest, run)
+    return longest
+
+
+def write_config(case, appearance):
+    folder = os.path.join(case.config, "Sorvanel")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
+        f.write(f"[General]\nwelcomed=true\nappearance={appearance}\n")
+
+
+def case_panel_edges(case):
+    """The live panel on a desktop without a compositor, light and dark: its backdrop is
+    whole behind the eye and the name (no flat patch with a hard rim, which the shadow of
+    the hidden banner once left there), and a hairline marks its edge."""
+    for scheme, appearance in (("light", 1), ("dark", 2)):
+        if scheme != "light":
+            case.desktop.close()
+            case.desktop = Desktop(case.work, case.artifacts)
+        write_config(case, appearance)
+        program = case.start()
+        mark = program.mark()
+        case.desktop.click(*case.icon().centre)
+        program.wait_log(r"panel shown at", 10, mark)
+        panel = wait_for("the panel", case.panel, 10)
+        time.sleep(0.8)
+        shot = case.shot(f"panel-{scheme}")
+        px = pixels(shot, panel.x, panel.y, panel.w, 60)
+        # Above the header nothing but the backdrop, which changes smoothly: no column
+        # where every row steps the same way at once.
+        for x in range(1, panel.w - 3):
+            steps = [sum(px[(x + 1, y)]) - sum(px[(x, y)]) for y in range(2, 12)]
+            check(not (all(d >= 9 for d in steps) or all(d <= -9 for d in steps)),
+                  f"a hard edge in the {scheme} panel's backdrop at x = {x}: {steps}")
+        # No compositor runs here: the outermost pixels are the edge line, apart from the
+        # backdrop just inside.
+        side = pixels(shot, panel.x, panel.y + 100, 4, panel.h - 200)
+        apart = sum(1 for y in range(panel.h - 200)
+                    if abs(sum(side[(0, y)]) - sum(side[(3, y)])) >= 30)
+        check(apart >= 0.9 * (panel.h - 200), f"the {scheme} panel has no edge ({apart} rows of {panel.h - 200})")
+        check(program.stop() == 0, "the program did not end cleanly")
+
+
+def case_settings_screens(case):
+    """The settings window on a short screen (1440x900) lies wholly on it and scrolls under a
+    scroll bar of the program's look, in both schemes; on 1920x1080 it is as tall as its
+    content where that fits."""
+    for size, height in (("1440x900", 900), ("1920x1080", 1080)):
+        for scheme in ("light", "dark"):
+            case.desktop.close()
+            case.desktop = Desktop(case.work, case.artifacts, tray=False, size=size)
+            write_config(case, 1 if scheme == "light" else 2)
+            program = case.start("--preview", "--only", "settings")
+            line = program.wait_log(r"settings preview at (\d+),(\d+) (\d+)x(\d+) of (\d+)", 10)
+            x, y, w, h, content = (int(n) for n in line.groups())
+            window = wait_for("the settings window", lambda: case.window_at("Sorvanel Settings", x, y), 10)
+            time.sleep(0.6)
+            shot = case.shot(f"settings-{size}-{scheme}")
+            check(window.w == 480, f"the settings window is {window.w} wide, not 480 ({size}, {scheme})")
+            check(window.y >= 0 and window.y + window.h <= height,
+                  f"the settings window {window} runs off the {size} screen ({scheme})")
+            check(window.h == h, f"the window on screen {window} is not the one logged ({w}x{h})")
+            if content > h:
+                check(thumb_run(shot, window, scheme == "dark") >= 40,
+                      f"no scroll bar of the program's look on the {size} screen ({scheme})")
+            else:
+                check(thumb_run(shot, window, scheme == "dark") == 0,
+                      f"a scroll bar on the {size} screen where the content fits ({scheme})")
+            if size == "1440x900":
+                check(content > h, f"the content ({content}) fits a 900 high screen?")
+                # A turn of the wheel scrolls the view.
+                before = pixels(shot, window.x + 40, window.y + 100, 200, 60)
+                case.desktop.run("xdotool", "mousemove", str(window.x + 240), str(window.y + 300),
+                                 "click", "5", "click", "5", "click", "5")
+                time.sleep(0.4)
+                after = pixels(case.shot(f"settings-{size}-{scheme}-scrolled"), window.x + 40, window.y + 100, 200, 60)
+                check(before != after, f"the settings did not scroll on the {size} screen ({scheme})")
+            else:
+                check(h == content or window.y + h >= height - 60,
+                      f"the settings window ({h} high) is lower than its content ({content}) and the screen allow")
+            check(program.stop() == 0, "the preview did not end cleanly")
 
 
 def case_first_run(case):
@@ -779,6 +885,8 @@ CASES = {
     "second_launch": case_second_launch,
     "previews": case_previews,
     "first_run": case_first_run,
+    "settings_screens": case_settings_screens,
+    "panel_edges": case_panel_edges,
     "no_tray": case_no_tray,
     "system_colours": case_system_colours,
     "sni_menu": case_sni_menu,

@@ -1,4 +1,5 @@
 #include "../model/ModelFixture.h"
+#include "IconTheme.h"
 #include "KeepListModel.h"
 #include "TestSupport.h"
 
@@ -70,6 +71,9 @@ private Q_SLOTS:
     void itemsComingAndGoingAreInsertionsAndRemovals_data();
     void itemsComingAndGoingAreInsertionsAndRemovals();
     void iconsAreLookedUpOncePerKindAndOnlyWhenAsked();
+    void kindSymbols_data();
+    void kindSymbols();
+    void iconsComeFromAnInstalledThemeByType();
 };
 
 void tst_KeepListModel::rowsCarryNameKeptIconAndKind() {
@@ -250,6 +254,53 @@ void tst_KeepListModel::iconsAreLookedUpOncePerKindAndOnlyWhenAsked() {
     for (int row = 0; row < model.rowCount(); ++row)
         model.index(row).data(KeepListModel::IconRole);
     QCOMPARE(model.iconLookups(), firstRows);
+}
+
+void tst_KeepListModel::kindSymbols_data() {
+    // What is drawn where the icon theme has no icon for the type.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("folder") << QStringLiteral("Photos") << int(FileIcon::Kind::folder);
+    QTest::newRow("photo") << QStringLiteral("holiday.jpg") << int(FileIcon::Kind::image);
+    QTest::newRow("screenshot") << QStringLiteral("Screenshot 2026-12-01 at 09.14.22.png")
+                                << int(FileIcon::Kind::image);
+    QTest::newRow("film") << QStringLiteral("clip.mp4") << int(FileIcon::Kind::video);
+    QTest::newRow("song") << QStringLiteral("song.mp3") << int(FileIcon::Kind::audio);
+    QTest::newRow("zip") << QStringLiteral("backup.zip") << int(FileIcon::Kind::archive);
+    QTest::newRow("tarball") << QStringLiteral("src.tar.gz") << int(FileIcon::Kind::archive);
+    QTest::newRow("pdf") << QStringLiteral("Invoice 2291.pdf") << int(FileIcon::Kind::document);
+    QTest::newRow("no known type") << QStringLiteral("README") << int(FileIcon::Kind::document);
+}
+
+void tst_KeepListModel::kindSymbols() {
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QTemporaryDir desktop;
+    QVERIFY(QDir(desktop.path()).mkdir(QStringLiteral("Photos")));
+    KeepListModel model;
+    model.update(desktop.path(), {name}, {});
+    QCOMPARE(model.index(0).data(KeepListModel::SymbolRole).toInt(), kind);
+}
+
+void tst_KeepListModel::iconsComeFromAnInstalledThemeByType() {
+    // The set-up script installs a common icon theme; with no desktop naming one, the
+    // program finds it, and each type shows its own icon rather than one for all.
+    const QString theme = IconTheme::useCommonWhereNoneIsNamed();
+    QVERIFY2(!theme.isEmpty() && theme != QLatin1String("hicolor"), "no icon theme found");
+    QTemporaryDir desktop;
+    QVERIFY(QDir(desktop.path()).mkdir(QStringLiteral("Photos")));
+    const QStringList items{QStringLiteral("Photos"), QStringLiteral("holiday.jpg"),
+                            QStringLiteral("song.mp3"), QStringLiteral("notes.txt"),
+                            QStringLiteral("clip.mp4")};
+    KeepListModel model;
+    model.update(desktop.path(), items, {});
+    QSet<QString> shown;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QIcon icon = model.index(row).data(KeepListModel::IconRole).value<QIcon>();
+        QVERIFY2(!icon.isNull(), qPrintable(items[row] + QStringLiteral(": no icon from ") + theme));
+        shown.insert(icon.name());
+    }
+    QCOMPARE(shown.size(), items.size());
 }
 
 SORVANEL_TEST_MAIN(tst_KeepListModel)

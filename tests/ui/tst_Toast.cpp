@@ -255,11 +255,27 @@ private Q_SLOTS:
         ToastFixture f;
         f.screens.translucent = false;
         f.toast.show(QStringLiteral("Desktop cleaned"), QString(), QStringLiteral("sparkles"), 2.8);
-        const QRect capsule = f.toast.view()->capsule().toAlignedRect();
-        QVERIFY(!f.toast.panel()->mask().isEmpty());
-        QVERIFY(capsule.contains(f.toast.panel()->mask().boundingRect()));
-        QVERIFY(!f.toast.panel()->mask().contains(QPoint(2, 2)));
+        const QRectF capsule = f.toast.view()->capsule();
+        const QRegion shape = f.toast.panel()->mask();
+        QVERIFY(!shape.isEmpty());
+        QVERIFY(capsule.adjusted(-1, -1, 1, 1).toAlignedRect().contains(shape.boundingRect()));
+        QVERIFY(!shape.contains(QPoint(2, 2)));
         QVERIFY2(f.toast.view()->opaque(), "drawn on a solid base");
+        // Nothing inside the shape may be see-through (without a compositor it would show
+        // dark), and around the capsule runs the edge line.
+        const QImage shot = f.toast.view()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int seeThrough = 0;
+        for (const QRect& r : shape) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    seeThrough += qAlpha(shot.pixel(x, y)) < 255;
+        }
+        QCOMPARE(seeThrough, 0);
+        const QColor edge = ToastView::edgeColour(false);
+        const int middle = int(capsule.center().y());
+        const int left = shape.boundingRect().left();
+        QCOMPARE(QColor(shot.pixel(left, middle)).rgb(), edge.rgb());
+        QCOMPARE(QColor(shot.pixel(int(capsule.center().x()), shape.boundingRect().top())).rgb(), edge.rgb());
 
         f.screens.translucent = true;
         f.toast.show(QStringLiteral("Desktop cleaned"), QString(), QStringLiteral("sparkles"), 2.8);

@@ -59,7 +59,7 @@ void KeepListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     x += Box + Spacing;
 
     FileIcon::paint(*painter, index.data(KeepListModel::IconRole).value<QIcon>(),
-                    index.data(KeepListModel::FolderRole).toBool(),
+                    FileIcon::Kind(index.data(KeepListModel::SymbolRole).toInt()),
                     QRectF(x, middle - IconSide / 2, IconSide, IconSide), theme.mutedText());
     x += IconSide + Spacing;
 

@@ -111,16 +111,17 @@ const KeepListModel::Kind& KeepListModel::kind(int row) const {
         const QFileInfo info(path);
         const bool folder = info.isDir();
         // The type as FileIcon reads it: a folder by what it is, a link and the rest by name.
-        QString key = folder && !info.isSymLink()
-                          ? QStringLiteral("inode/directory")
-                          : m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).name();
+        const QMimeType type = folder && !info.isSymLink()
+                                   ? m_types.mimeTypeForName(QStringLiteral("inode/directory"))
+                                   : m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        QString key = type.name();
         // Whether it is a folder still decides the theme's fallback and the drawn stand-in.
         if (folder)
             key += QStringLiteral(" folder");
         auto found = m_kindByKey.constFind(key);
         if (found == m_kindByKey.cend()) {
             ++m_iconLookups;
-            m_kinds.append({FileIcon::themed(path), folder});
+            m_kinds.append({FileIcon::themed(path), folder, FileIcon::kindOf(type, folder)});
             found = m_kindByKey.insert(key, int(m_kinds.size()) - 1);
         }
         slot = *found;
@@ -144,6 +145,8 @@ QVariant KeepListModel::data(const QModelIndex& index, int role) const {
         return kind(index.row()).icon;
     case FolderRole:
         return kind(index.row()).folder;
+    case SymbolRole:
+        return int(kind(index.row()).symbol);
     default:
         return {};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIcon.h"
+
 #include <QAbstractListModel>
 #include <QIcon>
 #include <QList>
@@ -20,8 +22,10 @@ public:
         IconRole = Qt::DecorationRole,
         // Qt::Checked or Qt::Unchecked; the check role, so that assistive tools read it.
         KeptRole = Qt::CheckStateRole,
-        // Whether the item is a folder, for the drawn stand-in when the theme has no icon.
+        // Whether the item is a folder.
         FolderRole = Qt::UserRole,
+        // Its FileIcon::Kind (an int), for the drawn symbol when the theme has no icon.
+        SymbolRole,
     };
 
     explicit KeepListModel(QObject* parent = nullptr);
@@ -42,6 +46,7 @@ private:
     struct Kind {
         QIcon icon;
         bool folder = false;
+        FileIcon::Kind symbol = FileIcon::Kind::document;
     };
 
     void updateItems(const QStringList& items);

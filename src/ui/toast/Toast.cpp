@@ -8,7 +8,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
@@ -79,16 +78,13 @@ void Toast::show(const QString& title, const QString& detail, const QString& sym
     m_view->setGeometry(QRect(QPoint(0, 0), size));
     m_panel->setFixedSize(size);
     // Without a compositor the transparent margin would show black: cut the window to the
-    // capsule and go without the shadow.
+    // capsule and its edge line, and go without the shadow.
     const bool translucent = !m_desktop.translucent || m_desktop.translucent();
     m_view->setOpaque(!translucent);
     if (translucent) {
         m_panel->clearMask();
     } else {
-        QPainterPath capsule;
-        const QRectF shape = m_view->capsule();
-        capsule.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-        m_panel->setMask(QRegion(capsule.toFillPolygon().toPolygon()));
+        m_panel->setMask(m_view->opaqueShape());
     }
 
     const QList<ToastPlacement::Screen> screens =

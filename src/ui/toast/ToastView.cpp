@@ -9,9 +9,11 @@
 #include "Theme.h"
 #include "UiFont.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,34 @@ void ToastView::setOpaque(bool opaque) {
 
 QColor ToastView::shadowColour(bool dark) {
     return QColor(0, 0, 0, dark ? 102 : 31);
+}
+
+QColor ToastView::solidBase(bool dark) {
+    return dark ? QColor(30, 30, 34) : QColor(236, 236, 239);
+}
+
+QColor ToastView::edgeColour(bool dark) {
+    const QColor base = solidBase(dark);
+    const QColor line = Theme{dark}.separator();
+    const qreal a = line.alphaF();
+    return QColor::fromRgbF(float(line.redF() * a + base.redF() * (1 - a)),
+                            float(line.greenF() * a + base.greenF() * (1 - a)),
+                            float(line.blueF() * a + base.blueF() * (1 - a)));
+}
+
+QRegion ToastView::opaqueShape() const {
+    // The capsule grown by the edge line's width, drawn smooth and then cut at half cover:
+    // the closest whole pixels to the round ends.
+    const QRectF outer = capsule().adjusted(-1, -1, 1, 1);
+    QImage shape(sizeHint(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QPainter p(&shape);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(outer, outer.height() / 2, outer.height() / 2);
+    p.end();
+    return QRegion(QBitmap::fromImage(shape.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 qreal ToastView::textWidth() const {
@@ -120,7 +150,11 @@ void ToastView::paintEvent(QPaintEvent*) {
 
     painter.setPen(Qt::NoPen);
     if (m_opaque) {
-        painter.setBrush(theme.dark ? QColor(30, 30, 34) : QColor(236, 236, 239));
+        // No compositor draws a shadow, and the window is cut to whole pixels: every pixel
+        // is opaque, those outside the capsule the edge line, so the round ends stay smooth
+        // against it and the capsule stands apart from a wallpaper of its own colour.
+        painter.fillRect(rect(), edgeColour(theme.dark));
+        painter.setBrush(solidBase(theme.dark));
         painter.drawRoundedRect(shape, radius, radius);
     } else {
         paintShadow(painter);

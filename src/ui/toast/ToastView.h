@@ -43,9 +43,15 @@ public:
 
     // The capsule inside the view, in the view's coordinates.
     QRectF capsule() const;
+    // Where no compositor runs: the window's shape, the capsule with its edge line around
+    // it, as whole pixels (those at least half covered).
+    QRegion opaqueShape() const;
+    // The colour of that edge line: the scheme's separator over the solid base.
+    static QColor edgeColour(bool dark);
     QSize sizeHint() const override;
 
     static QColor shadowColour(bool dark);
+    static QColor solidBase(bool dark);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -17,8 +17,14 @@
 
 #ifdef SORVANEL_HAVE_XCB
 namespace {
-xcb_connection_t* x11Connection();
+
+// The display connection where the program runs on X11, else null.
+xcb_connection_t* x11Connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
 }
+
+} // namespace
 #endif
 
 bool X11Desktop::translucentWindows() {
@@ -139,13 +145,27 @@ std::vector<Reserved> reservedStrips(xcb_connection_t* connection, QSize* rootSi
     return strips;
 }
 
-xcb_connection_t* x11Connection() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 } // namespace
 #endif
+
+bool X11Desktop::windowManagerRuns() {
+#ifdef SORVANEL_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return true;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (!screen || check == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool named = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+    return named;
+#else
+    return true;
+#endif
+}
 
 QRect X11Desktop::clearOfPanels(const QRect& area) {
 #ifdef SORVANEL_HAVE_XCB

@@ -10,6 +10,10 @@ namespace X11Desktop {
 // compositing manager running, where transparent pixels would show black.
 bool translucentWindows();
 
+// Whether a window manager runs (one that frames windows names itself on the root window
+// through _NET_SUPPORTING_WM_CHECK); true on other platforms.
+bool windowManagerRuns();
+
 // `area` (global, device-independent) less the strips the desktop's panels reserve along
 // the screen's edges (their _NET_WM_STRUT_PARTIAL or _NET_WM_STRUT), for desktops where the
 // window manager has not already taken them off the available area, or where none runs.

@@ -26,6 +26,10 @@ bool CardShadow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+        // A card hidden before its window first shows gets neither Hide nor, while hidden,
+        // Move and Resize; only these say that it is no longer to be shown.
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
         case QEvent::ZOrderChange:
             follow();
             break;

@@ -82,3 +82,7 @@ QColor Theme::mutedText() const {
 QColor Theme::faintText() const {
     return withOpacity(text(), dark ? 0.36 : 0.34);
 }
+
+QColor Theme::separator() const {
+    return dark ? withOpacity(Qt::white, 0.16) : withOpacity(QColor(17, 17, 20), 0.16);
+}

@@ -37,4 +37,8 @@ struct Theme {
     QColor hairline() const;
     QColor mutedText() const;
     QColor faintText() const;
+
+    // Lines that part things where no card or shadow does: menu separators, and the edge of
+    // a window that no compositor gives a shadow. Stronger than the hairline inside cards.
+    QColor separator() const;
 };
