@@ -278,8 +278,7 @@ class Desktop:
         if not tray:
             return None
         if self.speaks_dbus:
-            # Found once, with the pointer away from the bar (a tooltip would count): the host
-            # keeps the one item where it put it, across launches.
+            # Found once a launch, with the pointer away from the bar (a tooltip would count).
             if not self._drawn_icon:
                 self.run("xdotool", "mousemove", "0", "400")
                 self._drawn_icon = self.drawn_in_bar(tray)
@@ -289,6 +288,9 @@ class Desktop:
                     and tray.y <= window.y < tray.y + tray.h):
                 return window
         return None
+
+    def forget_icon(self):
+        self._drawn_icon = None
 
     def pixels(self, x, y, w, h):
         """The screen's colours in a rectangle, {(x, y): (r, g, b)} relative to its corner."""

@@ -53,6 +53,11 @@ class Case:
             f.write("[General]\nwelcomed=true\n")
 
     def start(self, *args):
+        # A host that speaks D-Bus shows each launch's item anew, once the last one has gone.
+        self.desktop.forget_icon()
+        if self.desktop.speaks_dbus and not any(p.running() for p in self.desktop.programs):
+            wait_for("the last item to leave the bar",
+                     lambda: not self.desktop.drawn_in_bar(self.desktop.tray_window()), 10)
         program = self.desktop.launch(
             [self.program_path, "--demo-desktop", self.demo, *args],
             {"XDG_CONFIG_HOME": self.config, "QT_LOGGING_RULES": os.environ.get("E2E_LOG_RULES", "sorvanel.shell.debug=true")})
