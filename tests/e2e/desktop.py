@@ -38,6 +38,18 @@ WINDOW_LINE = re.compile(
     r'\s+(?P<w>\d+)x(?P<h>\d+)\+-?\d+\+-?\d+\s+\+(?P<x>-?\d+)\+(?P<y>-?\d+)')
 
 
+def image_pixels(command, env=None):
+    """The pixels an ImageMagick command writes as text (txt:-), {(x, y): (r, g, b)}."""
+    text = subprocess.run(command, env=env, capture_output=True, text=True, timeout=30).stdout
+    found = {}
+    for line in text.splitlines()[1:]:
+        where, _, rest = line.partition(":")
+        px, py = (int(n) for n in where.split(","))
+        values = rest.strip().split(")")[0].strip("( ").split(",")
+        found[(px, py)] = tuple(int(float(v)) for v in values[:3])
+    return found
+
+
 class Window:
     def __init__(self, wid, name, cls, x, y, w, h):
         self.id, self.name, self.cls = wid, name, cls
@@ -294,15 +306,7 @@ class Desktop:
 
     def pixels(self, x, y, w, h):
         """The screen's colours in a rectangle, {(x, y): (r, g, b)} relative to its corner."""
-        text = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"],
-                              env=self.env, capture_output=True, text=True, timeout=30).stdout
-        found = {}
-        for line in text.splitlines()[1:]:
-            where, _, rest = line.partition(":")
-            px, py = (int(n) for n in where.split(","))
-            values = rest.strip().split(")")[0].strip("( ").split(",")
-            found[(px, py)] = tuple(int(float(v)) for v in values[:3])
-        return found
+        return image_pixels(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"], self.env)
 
     def drawn_in_bar(self, bar):
         """The one thing drawn on the host's otherwise empty bar (its spacer fills the rest):

@@ -21,7 +21,7 @@ import tempfile
 import time
 import traceback
 
-from desktop import HOSTS, Desktop, Failure, wait_for
+from desktop import HOSTS, Desktop, Failure, image_pixels, wait_for
 
 SAMPLE_FILES = ["notes.txt", "holiday.jpg", "invoice.pdf", "song.mp3"]
 PANEL_WIDTH = 360
@@ -160,15 +160,21 @@ def luminance(rgb):
 
 def pixels(shot, x, y, w, h):
     """The pixels of a rectangle of a screenshot, as {(x, y): (r, g, b)} relative to it."""
-    text = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"],
-                          capture_output=True, text=True, check=True).stdout
-    found = {}
-    for line in text.splitlines()[1:]:
-        where, _, rest = line.partition(":")
-        px, py = (int(n) for n in where.split(","))
-        values = rest.strip().split(")")[0].strip("( ").split(",")
-        found[(px, py)] = tuple(int(float(v)) for v in values[:3])
-    return found
+    return image_pixels(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "txt:-"])
+
+
+def start_mock(template, name):
+    """A mock service of scripts/mocks on the session bus, once it holds its name."""
+    import dbus
+    mocks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "mocks")
+    process = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
+                                os.path.join(mocks, template)], stdout=subprocess.DEVNULL)
+    try:
+        wait_for(name, lambda: dbus.SessionBus().name_has_owner(name), 10)
+    except Failure:
+        process.terminate()
+        raise
+    return process
 
 
 def icon_contrast(case, icon):
@@ -347,12 +353,9 @@ def case_sni_menu(case):
     off; the panel opened from the item stays clear of the top bar (trayer here, as a bar with a
     strut; the program does not use it as its tray)."""
     import dbus
-    mocks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "mocks")
-    watcher = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
-                                os.path.join(mocks, "sni_watcher.py")], stdout=subprocess.DEVNULL)
+    watcher = start_mock("sni_watcher.py", "org.kde.StatusNotifierWatcher")
     try:
         bus = dbus.SessionBus()
-        wait_for("the watcher", lambda: bus.name_has_owner("org.kde.StatusNotifierWatcher"), 10)
         case.welcome_done()
         program = case.start()
         program.wait_log(r"launched normal tray true", 10)
@@ -591,25 +594,14 @@ def case_no_tray(case):
     case.shot("no-tray")
 
 
-def pixel(path, x, y):
-    """The colour of one pixel of a screenshot, as (r, g, b)."""
-    text = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "+repage", "txt:-"],
-                          capture_output=True, text=True, check=True).stdout
-    values = text.splitlines()[-1].partition(":")[2].strip().split(")")[0].strip("( ").split(",")
-    return tuple(int(float(v)) for v in values[:3])
-
-
 def case_system_colours(case):
     """With Appearance "System" the panel follows the desktop's preference as it changes, both
     ways: light, then dark, then "no preference" (a light desktop) light again. The desktop
     portal's settings are served by a mock; the panel shows as a window (no tray here)."""
     import dbus
-    mocks = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "mocks")
-    portal = subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
-                               os.path.join(mocks, "portal_settings.py")], stdout=subprocess.DEVNULL)
+    portal = start_mock("portal_settings.py", "org.freedesktop.portal.Desktop")
     try:
         bus = dbus.SessionBus()
-        wait_for("the portal", lambda: bus.name_has_owner("org.freedesktop.portal.Desktop"), 10)
         settings = bus.get_object("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop")
 
         def prefer(scheme):
@@ -627,7 +619,7 @@ def case_system_colours(case):
 
         def dark():
             shot = case.desktop.screenshot(f"{case.name}-colours")  # the last one is kept
-            return sum(pixel(shot, *where)) < 3 * 128
+            return sum(pixels(shot, *where, 1, 1)[(0, 0)]) < 3 * 128
 
         wait_for("the panel drawn light (no preference, a light desktop)", lambda: not dark(), 10)
         prefer(1)
