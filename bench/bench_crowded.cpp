@@ -445,8 +445,11 @@ int drive(int argc, char** argv) {
     }
     if (counts.empty())
         counts = {50000, 100000};
-    if (qEnvironmentVariableIsEmpty("SORVANEL_TESTENV"))
-        std::fprintf(stderr, "bench_crowded: not inside scripts/testenv: the real session bus would be used\n");
+    // The program under measure talks to the session bus and logind: never the user's own.
+    if (qEnvironmentVariableIsEmpty("SORVANEL_TESTENV")) {
+        std::fprintf(stderr, "bench_crowded: run me inside scripts/testenv (private buses, a throw-away home)\n");
+        return 2;
+    }
     if (!offscreen && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         std::fprintf(stderr, "bench_crowded: no Xvfb; on the offscreen platform instead\n");
         offscreen = true;

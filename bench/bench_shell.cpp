@@ -191,8 +191,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bench_shell: build sorvanel and shell_floor first\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("SORVANEL_TESTENV"))
-        std::fprintf(stderr, "bench_shell: not inside scripts/testenv: Keep Awake may be refused\n");
+    // The program under measure talks to the session bus and logind: never the user's own.
+    if (qEnvironmentVariableIsEmpty("SORVANEL_TESTENV")) {
+        std::fprintf(stderr, "bench_shell: run me inside scripts/testenv (private buses, a throw-away home)\n");
+        return 2;
+    }
     Display display;
     if (!display.ready()) {
         std::fprintf(stderr, "bench_shell: Xvfb or trayer did not start\n");
