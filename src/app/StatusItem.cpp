@@ -5,12 +5,12 @@
 
 #include <QColor>
 #include <QCursor>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QScreen>
-#include <QTimer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>

@@ -63,9 +63,10 @@ void StatusMenu::fill(QMenu& target, const MenuState& state) {
     // The menu shows the enabled states it was built with and nothing else.
     menu->setSeparatorsCollapsible(false);
 
-    addEntry(*menu, StatusText::menuHeader(state.awake, state.remaining), {}, std::nullopt)->setEnabled(false);
+    addEntry(*menu, StatusText::menuHeader(state.awake, state.remaining), {}, std::nullopt)
+        ->setEnabled(false);
     addEntry(*menu, state.awake ? QStringLiteral("Let Mac Sleep") : QStringLiteral("Keep Awake"),
-                 state.awake ? QStringLiteral("eye.slash") : QStringLiteral("eye"), MenuEntry::toggleAwake);
+             state.awake ? QStringLiteral("eye.slash") : QStringLiteral("eye"), MenuEntry::toggleAwake);
 
     auto* durations = new QMenu(QStringLiteral("Keep Awake For"), menu);
     durations->setIcon(MenuSymbol::icon(QStringLiteral("timer"), menu->palette()));
@@ -80,18 +81,21 @@ void StatusMenu::fill(QMenu& target, const MenuState& state) {
         addEntry(*menu, state.tidying ? QStringLiteral("Tidying\u2026") : QStringLiteral("Tidy Desktop Now"),
                  QStringLiteral("sparkles"), MenuEntry::tidy);
     tidy->setEnabled(!state.tidying);
-    QAction* undo = addEntry(*menu, QStringLiteral("Undo Last Tidy"), QStringLiteral("arrow.uturn.backward"), MenuEntry::undo);
+    QAction* undo = addEntry(*menu, QStringLiteral("Undo Last Tidy"), QStringLiteral("arrow.uturn.backward"),
+                             MenuEntry::undo);
     undo->setEnabled(state.hasLastResult);
     addEntry(*menu, QStringLiteral("Open Archive Folder"), QStringLiteral("archivebox"), MenuEntry::archive);
     menu->addSeparator();
 
     addEntry(*menu, QStringLiteral("Open Panel"), QStringLiteral("rectangle.on.rectangle"), MenuEntry::panel);
-    QAction* settings = addEntry(*menu, QStringLiteral("Settings\u2026"), QStringLiteral("gearshape"), MenuEntry::settings);
+    QAction* settings =
+        addEntry(*menu, QStringLiteral("Settings\u2026"), QStringLiteral("gearshape"), MenuEntry::settings);
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     // On, the check mark stands where the symbol was: menus draw a checked entry's symbol
     // framed, with no check mark, and leave a check beside a symbol to the host's style.
-    QAction* login = addEntry(*menu, QStringLiteral("Open at Login"),
-                              state.launchAtLogin ? QString() : QStringLiteral("power.circle"), MenuEntry::login);
+    QAction* login =
+        addEntry(*menu, QStringLiteral("Open at Login"),
+                 state.launchAtLogin ? QString() : QStringLiteral("power.circle"), MenuEntry::login);
     login->setCheckable(true);
     login->setChecked(state.launchAtLogin);
     addEntry(*menu, QStringLiteral("About Sorvanel"), QStringLiteral("info.circle"), MenuEntry::about);

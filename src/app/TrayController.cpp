@@ -57,12 +57,13 @@ TrayController::TrayController(Popover& popover, QObject* parent)
     });
     // The press that closes the panel goes no further; on the icon, a right or middle
     // click is still the click it was meant to be (a left one only closes).
-    connect(&m_popover, &Popover::pressedOutside, this,
-            [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
-                if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem || !onIcon(global))
-                    return;
-                clicked(TrayClick{button == Qt::RightButton ? TrayButton::right : TrayButton::middle, modifiers});
-            });
+    connect(
+        &m_popover, &Popover::pressedOutside, this,
+        [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
+            if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem || !onIcon(global))
+                return;
+            clicked(TrayClick{button == Qt::RightButton ? TrayButton::right : TrayButton::middle, modifiers});
+        });
     connect(&m_popover, &Popover::closed, this, [this] {
         if (m_menuWait.isActive())
             QTimer::singleShot(0, this, &TrayController::showMenuWhenSettled);
@@ -76,7 +77,8 @@ bool TrayController::onIcon(const QPoint& global) const {
     // A host that shows the icon over D-Bus does not say where: it lies on one of the
     // desktop's panels, and the host never sees a press the open panel takes.
     const QList<QRect> panels = X11Desktop::panelStrips();
-    return std::any_of(panels.begin(), panels.end(), [&](const QRect& panel) { return panel.contains(global); });
+    return std::any_of(panels.begin(), panels.end(),
+                       [&](const QRect& panel) { return panel.contains(global); });
 }
 
 TrayController::~TrayController() {
@@ -89,11 +91,11 @@ void TrayController::showWhenHostKnown() {
     // to be popped up, so it gets one over D-Bus (DBusMenu). Some hosts read the item's menu
     // only once, when it first appears: the icon is shown once the menu is in place. XEmbed
     // trays keep the menu that opens on a right click.
-    QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                                      QStringLiteral("/StatusNotifierWatcher"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    get.setArguments({QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")});
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments(
+        {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")});
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
@@ -104,9 +106,9 @@ void TrayController::showWhenHostKnown() {
             m_exported = std::make_unique<QMenu>();
             m_exported->setObjectName(QStringLiteral("ExportedMenu"));
             connect(m_exported.get(), &QMenu::aboutToShow, this, [this] {
-            refillExported();
-            qCDebug(shellLog).noquote() << "exported menu" << StatusMenu::titles(*m_exported);
-        });
+                refillExported();
+                qCDebug(shellLog).noquote() << "exported menu" << StatusMenu::titles(*m_exported);
+            });
             refillExported();
             m_statusItem->exportMenu(m_exported.get());
             qCDebug(shellLog) << "menu exported to the tray host";
@@ -166,7 +168,8 @@ void TrayController::attach(AppModel& model) {
         connect(&session, signal, this, &TrayController::refillExported, Qt::QueuedConnection);
     for (auto signal : {&TidyState::tidyingChanged, &TidyState::lastTidyChanged, &TidyState::undoingChanged})
         connect(&model.tidyState(), signal, this, &TrayController::refillExported, Qt::QueuedConnection);
-    connect(&model, &AppModel::launchAtLoginChanged, this, &TrayController::refillExported, Qt::QueuedConnection);
+    connect(&model, &AppModel::launchAtLoginChanged, this, &TrayController::refillExported,
+            Qt::QueuedConnection);
     refillExported();
 }
 
@@ -275,7 +278,8 @@ void TrayController::updateIcon() {
     const bool awake = m_model->awake().active();
     // The icon is drawn on the desktop's panel: its colour follows the desktop, not the
     // appearance chosen for the program's own windows.
-    m_statusItem->update(awake, m_model->desktopDark(), StatusText::tooltip(awake, m_model->awake().remainingText()));
+    m_statusItem->update(awake, m_model->desktopDark(),
+                         StatusText::tooltip(awake, m_model->awake().remainingText()));
     if (m_exported && m_statusItem->dark() != m_exportedDark)
         refillExported();
 }

@@ -66,9 +66,10 @@ void ColorSchemeMonitor::subscribe(int attempt) {
     // making their first calls over the same connection: without a second try, the
     // program would never hear of a change.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    m_subscribed = bus.connect(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-                               QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
-                               this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+    m_subscribed =
+        bus.connect(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+                    QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), this,
+                    SLOT(settingChanged(QString, QString, QDBusVariant)));
     if (m_subscribed) {
         // A change made before now sent a signal that did not come here.
         if (attempt > 0)

@@ -104,7 +104,7 @@ namespace {
 // A strip a panel reserves along an edge of the root window, in device pixels.
 struct Reserved {
     int left = 0, right = 0, top = 0, bottom = 0; // how far in from each edge
-    int from = 0, to = 0;                          // where along that edge
+    int from = 0, to = 0;                         // where along that edge
 };
 
 // The strips the mapped top-level windows reserve (their struts), and the root's size.
@@ -115,15 +115,16 @@ std::vector<Reserved> reservedStrips(xcb_connection_t* connection, QSize* rootSi
         return strips;
     const xcb_atom_t partial = atom(connection, "_NET_WM_STRUT_PARTIAL");
     const xcb_atom_t plain = atom(connection, "_NET_WM_STRUT");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
     if (!tree)
         return strips;
     const int width = screen->width_in_pixels, height = screen->height_in_pixels;
     *rootSize = QSize(width, height);
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);
         if (!viewable)
@@ -176,8 +177,9 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
     const std::vector<Reserved> strips = reservedStrips(connection, &root);
     // X11 counts device pixels; the area is in Qt's device-independent ones.
     const qreal ratio = qGuiApp->devicePixelRatio();
-    const QRect device(QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
-                       QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
+    const QRect device(
+        QPoint(qRound(area.left() * ratio), qRound(area.top() * ratio)),
+        QPoint(qRound((area.right() + 1) * ratio) - 1, qRound((area.bottom() + 1) * ratio) - 1));
     int left = device.left(), top = device.top(), right = device.right(), bottom = device.bottom();
     const auto overlaps = [](int start, int end, int from, int to) { return start <= to && end >= from; };
     for (const Reserved& s : strips) {
@@ -192,7 +194,8 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
     }
     if (right <= left || bottom <= top)
         return area;
-    return QRect(QPoint(qCeil(left / ratio), qCeil(top / ratio)), QPoint(qFloor((right + 1) / ratio) - 1, qFloor((bottom + 1) / ratio) - 1))
+    return QRect(QPoint(qCeil(left / ratio), qCeil(top / ratio)),
+                 QPoint(qFloor((right + 1) / ratio) - 1, qFloor((bottom + 1) / ratio) - 1))
         .intersected(area);
 #else
     return area;
