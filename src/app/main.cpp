@@ -2,10 +2,11 @@
 #include "AppInfo.h"
 #include "AppModel.h"
 #include "CommandLine.h"
+#include "DisplayGuard.h"
 #include "IconTheme.h"
 #include "QuitOnSignal.h"
-#include "ScriptingService.h"
 #include "SchemeStyle.h"
+#include "ScriptingService.h"
 #include "SelfTest.h"
 #include "SingleInstance.h"
 #include "Tidier.h"
@@ -52,9 +53,12 @@ int main(int argc, char* argv[]) {
     if (command.demoDesktop)
         Tidier::setDesktopOverride(QDir::current().absoluteFilePath(*command.demoDesktop));
 
+    // Without a display Qt would abort with a core dump; this says so in one line instead.
+    DisplayGuard displayGuard;
     QApplication app(argc, argv);
+    displayGuard.end();
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
-    QApplication::setDesktopFileName(QStringLiteral("sorvanel"));
+    QApplication::setDesktopFileName(QStringLiteral("org.sorvanel.Sorvanel"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new SchemeStyle);
     IconTheme::useCommonWhereNoneIsNamed();
