@@ -633,7 +633,7 @@ def case_system_colours(case):
 
 def case_install_login(case):
     """cmake --install puts the program, sorvanelctl, the manual pages, the bash completion, the
-    .desktop file and the icons in place; "Open at
+    .desktop file, the icons, the metainfo and the D-Bus interface in place; "Open at
     Login" chosen in the installed program writes an autostart entry that starts it."""
     prefix = os.path.join(case.work, "prefix")
     installed = subprocess.run(["cmake", "--install", case.build_dir, "--prefix", prefix],
@@ -644,11 +644,13 @@ def case_install_login(case):
                  os.path.join(prefix, "share", "man", "man1", "sorvanel.1"),
                  os.path.join(prefix, "share", "man", "man1", "sorvanelctl.1"),
                  os.path.join(prefix, "share", "bash-completion", "completions", "sorvanelctl"),
-                 os.path.join(prefix, "share", "applications", "sorvanel.desktop")] + [
+                 os.path.join(prefix, "share", "applications", "org.sorvanel.Sorvanel.desktop"),
+                 os.path.join(prefix, "share", "metainfo", "org.sorvanel.Sorvanel.metainfo.xml"),
+                 os.path.join(prefix, "share", "dbus-1", "interfaces", "org.sorvanel.Sorvanel.xml")] + [
             os.path.join(prefix, "share", "icons", "hicolor", f"{n}x{n}", "apps", "sorvanel.png")
             for n in (16, 22, 24, 32, 48, 64, 128, 256)]:
         check(os.path.isfile(path), f"not installed: {path}")
-    with open(os.path.join(prefix, "share", "applications", "sorvanel.desktop")) as f:
+    with open(os.path.join(prefix, "share", "applications", "org.sorvanel.Sorvanel.desktop")) as f:
         entry = f.read()
     check("Exec=sorvanel" in entry and "Icon=sorvanel" in entry, f"desktop file: {entry}")
     case.program_path = program
