@@ -18,6 +18,10 @@ done
 # Runs the program with no display variables but the given ones.
 bare() { timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@"; }
 
+# The Wayland part of the line shows only where Qt tried its Wayland plugin: Qt 6.8 does with
+# WAYLAND_DISPLAY set, when the plugin (qt6-wayland) is installed.
+wayland_too="; could not connect to the Wayland display \"wayland-$dead\""
+
 refused() { # name reason [VARIABLE=value...]
     local name=$1 reason=$2 status
     shift 2
@@ -25,8 +29,10 @@ refused() { # name reason [VARIABLE=value...]
     status=$?
     ((status == 1)) || fail "$name: exit status $status, expected 1; it said: $(cat "$work/err")"
     [[ ! -s $work/out ]] || fail "$name: wrote to standard output: $(cat "$work/out")"
-    local expected="Sorvanel: no display to show the tray icon on ($reason)"
-    [[ $(cat "$work/err") == "$expected" ]] || fail "$name: expected the one line '$expected', got: $(cat "$work/err")"
+    local said expected="Sorvanel: no display to show the tray icon on ($reason)"
+    said=$(cat "$work/err")
+    [[ $said == "$expected" || ($* == *WAYLAND_DISPLAY=* && $said == "${expected%)}$wayland_too)") ]] ||
+        fail "$name: expected the one line '$expected', got: $said"
     echo "ok: $name"
 }
 
@@ -36,6 +42,28 @@ refused "an X display nobody serves" "could not connect to the X display \":$dea
 refused "the same on a Wayland session" "could not connect to the X display \":$dead\"" DISPLAY=:$dead \
     XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-$dead
 refused "a Wayland display but no X display" "DISPLAY is not set" WAYLAND_DISPLAY=wayland-$dead
+
+# Wayland by name: the Wayland line where the plugin is installed; where it is not, Qt's own
+# words for a missing plugin, and still status 1 rather than an abort.
+bare QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-$dead "$program" >"$work/out" 2>"$work/err"
+status=$?
+if grep -q 'Could not find the Qt platform plugin "wayland"' "$work/err"; then
+    ((status == 1)) || fail "no Wayland plugin: exit status $status, expected 1: $(cat "$work/err")"
+    ! grep -q 'no display' "$work/err" || fail "no Wayland plugin: blamed the display: $(cat "$work/err")"
+    echo "ok: the Wayland platform by name, its plugin not installed"
+else
+    refused "the Wayland platform by name, a Wayland display nobody serves" \
+        "could not connect to the Wayland display \"wayland-$dead\"" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-$dead
+fi
+
+# A platform plugin that does not exist is no display fault: Qt says so, and the program ends
+# with 1 rather than a core dump.
+bare QT_QPA_PLATFORM=no-such-platform DISPLAY=:$dead "$program" >"$work/out" 2>"$work/err"
+status=$?
+((status == 1)) || fail "an unknown platform: exit status $status, expected 1: $(cat "$work/err")"
+grep -q 'Could not find the Qt platform plugin "no-such-platform"' "$work/err" && ! grep -q 'no display' "$work/err" ||
+    fail "an unknown platform: $(cat "$work/err")"
+echo "ok: an unknown platform plugin"
 
 # What needs no display works without one.
 help=$(bare "$program" --help 2>&1) || fail "--help failed: $help"
