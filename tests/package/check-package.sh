@@ -66,6 +66,8 @@ desktop="$root/usr/share/applications/org.sorvanel.Sorvanel.desktop"
 metainfo="$root/usr/share/metainfo/org.sorvanel.Sorvanel.metainfo.xml"
 said=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $said ]] || fail "desktop-file-validate: $said"
 said=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $said"
+# The metainfo against what lies beside it: the desktop file it launches.
+said=$(appstreamcli validate-tree --no-net "$root" 2>&1) || fail "appstreamcli validate-tree: $said"
 # What they name is there.
 grep -qx 'Exec=sorvanel' "$desktop" && grep -qx 'Icon=sorvanel' "$desktop" || fail "Exec or Icon: $(cat "$desktop")"
 grep -q '<id>org.sorvanel.Sorvanel</id>' "$metainfo" &&
