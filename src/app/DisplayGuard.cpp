@@ -89,6 +89,9 @@ void hold(QtMsgType type, const QMessageLogContext& context, const QString& text
 } // namespace
 
 DisplayGuard::DisplayGuard() {
+    // Whoever asked for warnings to abort wants each one as it comes.
+    if (qEnvironmentVariableIsSet("QT_FATAL_WARNINGS") || qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))
+        return;
     QMutexLocker locker(&heldLock);
     holding = true;
     previousHandler = qInstallMessageHandler(hold);
@@ -109,27 +112,32 @@ void DisplayGuard::end() {
 
 QString DisplayGuard::noDisplayLine(const QStringList& messages, const QString& display,
                                     const QString& waylandDisplay) {
-    const auto said = [&messages](QLatin1String words) {
-        for (const QString& message : messages) {
-            if (message.contains(words, Qt::CaseInsensitive))
-                return true;
+    // What the X11 plugin says when it cannot reach its display, naming the one it tried (from
+    // -display or DISPLAY), and what the Wayland plugin says.
+    const QLatin1String x11Words("could not connect to display");
+    bool x11Failed = false;
+    bool waylandFailed = false;
+    QString x11Display;
+    for (const QString& message : messages) {
+        const qsizetype at = message.indexOf(x11Words, 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            x11Failed = true;
+            x11Display = message.mid(at + x11Words.size()).trimmed();
         }
-        return false;
-    };
-    // What the X11 and the Wayland plugin say when they cannot reach their display.
-    const bool x11Failed = said(QLatin1String("could not connect to display"));
-    const bool waylandFailed = said(QLatin1String("wl_display"));
+        if (message.contains(QLatin1String("wl_display")))
+            waylandFailed = true;
+    }
     if (!x11Failed && !waylandFailed)
         return {};
 
     QStringList why;
-    if (display.isEmpty() && waylandDisplay.isEmpty()) {
+    if (x11Display.isEmpty() && display.isEmpty() && waylandDisplay.isEmpty()) {
         why << QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
     } else {
         if (x11Failed)
-            why << (display.isEmpty()
+            why << (x11Display.isEmpty()
                         ? QStringLiteral("DISPLAY is not set")
-                        : QStringLiteral("could not connect to the X display \"%1\"").arg(display));
+                        : QStringLiteral("could not connect to the X display \"%1\"").arg(x11Display));
         if (waylandFailed)
             why << (waylandDisplay.isEmpty()
                         ? QStringLiteral("WAYLAND_DISPLAY is not set")

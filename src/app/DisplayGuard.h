@@ -21,8 +21,8 @@ public:
     void end();
 
     // What to say when no platform plugin started, from Qt's messages until then and the
-    // display variables; empty when the messages show that no display was at fault (a
-    // platform plugin missing or broken).
+    // display variables (DISPLAY and WAYLAND_DISPLAY); empty when the messages show that no display was at
+    // fault (a platform plugin missing or broken).
     static QString noDisplayLine(const QStringList& messages, const QString& display,
                                  const QString& waylandDisplay);
 };

@@ -27,6 +27,9 @@ private Q_SLOTS:
         QTest::newRow("the Wayland plugin without a variable")
             << QStringList{wayland} << QStringLiteral(":5") << QString()
             << QStringLiteral("WAYLAND_DISPLAY is not set");
+        QTest::newRow("the X display Qt was given, not DISPLAY")
+            << QStringList{QStringLiteral("could not connect to display :7")} << QStringLiteral(":5")
+            << QString() << QStringLiteral("could not connect to the X display \":7\"");
         QTest::newRow("a plugin that is not installed")
             << QStringList{QStringLiteral("Could not find the Qt platform plugin \"wayland\" in \"\"")}
             << QString() << QString() << QString();
