@@ -4,8 +4,8 @@
 #include "CommandLine.h"
 #include "IconTheme.h"
 #include "QuitOnSignal.h"
-#include "ScriptingService.h"
 #include "SchemeStyle.h"
+#include "ScriptingService.h"
 #include "SelfTest.h"
 #include "SingleInstance.h"
 #include "Tidier.h"
@@ -41,11 +41,24 @@ int main(int argc, char* argv[]) {
 
     // One copy per user: a later launch asks the running one to show its panel and leaves,
     // before it opens the display or touches anything.
-    SingleInstance instance;
-    if (!instance.acquire()) {
+    // Only a folder that is the user's alone: elsewhere another user could stand in for
+    // the running copy.
+    const SingleInstance::Folder runtime = SingleInstance::runtimeFolder();
+    if (!runtime.problem.isEmpty()) {
+        std::fprintf(stderr, "Sorvanel: %s\n", qPrintable(runtime.problem));
+        return 1;
+    }
+    SingleInstance instance(runtime.path);
+    switch (instance.acquire()) {
+    case SingleInstance::Claim::running:
+        break;
+    case SingleInstance::Claim::another:
         if (instance.requestShow())
             return 0;
         std::fputs("Sorvanel: another copy is running but does not answer\n", stderr);
+        return 1;
+    case SingleInstance::Claim::refused:
+        std::fprintf(stderr, "Sorvanel: %s\n", qPrintable(instance.problem()));
         return 1;
     }
 
