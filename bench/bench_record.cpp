@@ -23,13 +23,26 @@
 
 namespace {
 
+// A phase in two steps: the time of each, the peak after the first and at the end.
+struct Steps {
+    BenchSupport::Sample first;
+    BenchSupport::Sample second;
+    long firstPeakKb = 0;
+};
+
 struct Phase {
-    BenchSupport::Sample time;
+    Steps steps;
     long peakKb = 0;
 };
 
+long peakSoFarKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 // Runs `work` in a child process; its time comes back through a pipe, its peak from wait4.
-Phase inChild(const std::function<bool(BenchSupport::Sample&)>& work) {
+Phase inChild(const std::function<bool(Steps&)>& work) {
     int pipe[2];
     if (::pipe(pipe) != 0)
         std::exit(1);
@@ -37,15 +50,15 @@ Phase inChild(const std::function<bool(BenchSupport::Sample&)>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        BenchSupport::Sample sample;
-        const bool ok = work(sample);
-        [[maybe_unused]] const ssize_t written = ::write(pipe[1], &sample, sizeof sample);
+        Steps steps;
+        const bool ok = work(steps);
+        [[maybe_unused]] const ssize_t written = ::write(pipe[1], &steps, sizeof steps);
         std::fflush(nullptr);
         ::_exit(ok ? 0 : 1);
     }
     ::close(pipe[1]);
     Phase phase;
-    if (::read(pipe[0], &phase.time, sizeof phase.time) != ssize_t(sizeof phase.time))
+    if (::read(pipe[0], &phase.steps, sizeof phase.steps) != ssize_t(sizeof phase.steps))
         std::exit(1);
     ::close(pipe[0]);
     int status = 0;
@@ -58,8 +71,13 @@ Phase inChild(const std::function<bool(BenchSupport::Sample&)>& work) {
     return phase;
 }
 
-void printPhase(const char* what, const Phase& phase, int items) {
-    BenchSupport::printLine(what, phase.time, items);
+void printPhase(const char* what, const char* first, const char* second, const Phase& phase, int items) {
+    std::printf("  %s\n", what);
+    BenchSupport::printLine(first, phase.steps.first, items);
+    if (second) {
+        std::printf("  %-40s %10.1f MB peak resident so far\n", "", phase.steps.firstPeakKb / 1024.0);
+        BenchSupport::printLine(second, phase.steps.second, items);
+    }
     std::printf("  %-40s %10.1f MB peak resident\n", "", phase.peakKb / 1024.0);
 }
 
@@ -87,7 +105,7 @@ int main(int argc, char** argv) {
     const QString journal = scratch.filePath(QStringLiteral("state/Sorvanel/tidy-journal"));
     const QString record = scratch.filePath(QStringLiteral("state/Sorvanel/last-tidy.json"));
 
-    const Phase floor = inChild([&](BenchSupport::Sample& sample) {
+    const Phase floor = inChild([&](Steps& steps) {
         std::vector<QByteArray> from, to;
         for (const QString& name : names) {
             from.push_back(QFile::encodeName(options.source + QLatin1Char('/') + name));
@@ -106,15 +124,18 @@ int main(int argc, char** argv) {
                 0)
                 return false;
         }
-        sample = clock.elapsed();
+        steps.first = clock.elapsed();
         return QDir().rmdir(floorFolder);
     });
-    const Phase tidy = inChild([&](BenchSupport::Sample& sample) {
-        const BenchSupport::Stopwatch clock;
+    const Phase tidy = inChild([&](Steps& steps) {
+        BenchSupport::Stopwatch clock;
         const TidyResult result = Tidier::run(options, false, QDateTime::currentDateTime(), journal);
+        steps.first = clock.elapsed();
+        steps.firstPeakKb = peakSoFarKb();
+        clock.restart();
         const bool stored = TidyRecord::write(record, result);
         TidyJournal::remove(journal);
-        sample = clock.elapsed();
+        steps.second = clock.elapsed();
         if (result.moves.size() != count || !stored) {
             std::fprintf(stderr, "bench_record: the tidy moved %lld of %d items, record %s\n",
                          qint64(result.moves.size()), count, stored ? "stored" : "not stored");
@@ -122,17 +143,20 @@ int main(int argc, char** argv) {
         }
         return true;
     });
-    const Phase undo = inChild([&](BenchSupport::Sample& sample) {
-        const BenchSupport::Stopwatch clock;
+    const Phase undo = inChild([&](Steps& steps) {
+        BenchSupport::Stopwatch clock;
         const std::optional<TidyResult> result = TidyRecord::read(record);
+        steps.first = clock.elapsed();
+        steps.firstPeakKb = peakSoFarKb();
         if (!result) {
             std::fprintf(stderr, "bench_record: the record could not be read\n");
             return false;
         }
+        clock.restart();
         const Tidier::UndoCounts counts = Tidier::undo(*result, journal);
         TidyJournal::remove(journal);
         TidyRecord::remove(record);
-        sample = clock.elapsed();
+        steps.second = clock.elapsed();
         if (counts.restored != count) {
             std::fprintf(stderr, "bench_record: the undo restored %d of %d items\n", counts.restored, count);
             return false;
@@ -142,11 +166,13 @@ int main(int argc, char** argv) {
 
     std::printf("bench_record: %d items (day folders, kind folders), one run each\n", count);
     BenchSupport::printHeader();
-    printPhase("floor: paths held, renamed there and back", floor, count);
-    printPhase("tidy, journal and record written", tidy, count);
-    printPhase("record read, undo and journal", undo, count);
+    printPhase("floor: every item's paths held", "renamed there and back", nullptr, floor, count);
+    printPhase("tidy", "Tidier::run with its journal", "record written", tidy, count);
+    printPhase("undo", "record read", "Tidier::undo with its journal", undo, count);
     std::printf("  %-40s %9.2fx / %.2fx of the floor's peak\n", "peak: tidy / undo",
                 double(tidy.peakKb) / double(floor.peakKb), double(undo.peakKb) / double(floor.peakKb));
-    BenchSupport::printRatio("tidy + undo / floor", tidy.time + undo.time, floor.time, 4.0);
+    BenchSupport::printRatio("tidy + undo / floor",
+                             tidy.steps.first + tidy.steps.second + undo.steps.first + undo.steps.second,
+                             floor.steps.first, 4.0);
     return 0;
 }
