@@ -43,8 +43,12 @@ struct Settings::Table {
     Key<QStringList> keepNames{"keepNames", &Settings::m_keepNames, &Settings::keepNamesChanged,
                                [] { return QStringList(); }, Effect::refreshDesktop};
     // A stored schedule that names none turns the automatic tidy off rather than on.
-    Key<AutoTidy> autoTidy{"autoTidy", &Settings::m_autoTidy, &Settings::autoTidyChanged,
-                           [] { return AutoTidy::daily; }, Effect::resetBaseline, [] { return AutoTidy::off; }};
+    Key<AutoTidy> autoTidy{"autoTidy",
+                           &Settings::m_autoTidy,
+                           &Settings::autoTidyChanged,
+                           [] { return AutoTidy::daily; },
+                           Effect::resetBaseline,
+                           [] { return AutoTidy::off; }};
     Key<int> autoHour{"autoHour", &Settings::m_autoHour, &Settings::autoHourChanged, [] { return 4; },
                       Effect::resetBaseline};
     Key<int> autoWeekday{"autoWeekday", &Settings::m_autoWeekday, &Settings::autoWeekdayChanged,
@@ -91,7 +95,9 @@ const Settings::Table& Settings::table() {
 
 QList<Settings::Row> Settings::rows() {
     QList<Row> rows;
-    table().forEach([&](const auto& key) { rows.append({key.name, storedForm(key.fallback()), key.effect}); });
+    table().forEach([&](const auto& key) {
+        rows.append({key.name, storedForm(key.fallback()), key.effect});
+    });
     return rows;
 }
 
@@ -145,8 +151,11 @@ void Settings::assign(const Key<T>& key, T value) {
     field = std::move(value);
     if (differs)
         Q_EMIT(this->*key.changed)();
+    // Stored all the same: a value that loaded as another (a number that names no
+    // option) is put right in the file.
     store(m_store, QLatin1String(key.name), field);
-    Q_EMIT written(key.effect);
+    if (differs)
+        Q_EMIT written(key.effect);
 }
 
 void Settings::setDefaultMinutes(int value) {

@@ -16,8 +16,8 @@
 class PreferencesStore;
 
 // The fifteen stored settings. Each is a property named after its key in the store, with
-// a change signal; every assignment is written through at once and then announced with
-// `written`, which tells the model what has to follow (see Effect). One table in
+// a change signal; every assignment is written through at once, and a change is then
+// announced with `written`, which tells the model what has to follow (see Effect). One table in
 // Settings.cpp gives each key its type, registered default, load rule and effect.
 class Settings : public QObject {
     Q_OBJECT
@@ -116,7 +116,8 @@ Q_SIGNALS:
     void autoWeekdayChanged();
     void groupingChanged();
     void appearanceChanged();
-    // After every assignment, changed or not, once it is stored.
+    // After an assignment that changed the value, once it is stored. The same value again
+    // is stored too, but nothing follows it: no recount, no new schedule baseline.
     void written(Settings::Effect effect);
 
 private:

@@ -59,6 +59,14 @@ QList<std::pair<const char*, QVariant>> otherValues() {
     };
 }
 
+QVariant otherValue(const QString& key) {
+    for (const auto& [name, value] : otherValues()) {
+        if (key == QLatin1String(name))
+            return value;
+    }
+    return {};
+}
+
 void settingRows() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("other");
@@ -203,7 +211,7 @@ private Q_SLOTS:
         connect(&model.settings(), &Settings::written, &model, [&] {
             seen.append(modelValue(model, key));
             storedWhenWritten.append(storedValue(f->store, key, other) == other ? QStringLiteral("stored")
-                                                                               : QStringLiteral("not yet"));
+                                                                                : QStringLiteral("not yet"));
         });
 
         assignSetting(model, key, other);
@@ -211,10 +219,11 @@ private Q_SLOTS:
         QCOMPARE(seen, QVariantList{other});
         QCOMPARE(storedWhenWritten, QStringList{QStringLiteral("stored")});
 
-        // The same value again is written, but it is no change.
+        // The same value again is written, but it is no change: nothing follows it.
         assignSetting(model, key, other);
         QCOMPARE(notified.size(), 1);
-        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(storedValue(f->store, key, other), other);
     }
 
     // The table, the properties and this test's rows name the same fifteen settings, each
@@ -250,8 +259,11 @@ private Q_SLOTS:
     void scheduleSettingsResetBaseline() {
         QFETCH(QString, key);
         AppModel& model = f->createModel();
+        const std::optional<QDateTime> created = f->store.date(QStringLiteral("autoBaseline"));
         f->clock.jump(std::chrono::hours(5));
-        assignSetting(model, key, modelValue(model, key)); // unchanged, still a change of the schedule
+        assignSetting(model, key, modelValue(model, key)); // unchanged: the schedule is the same
+        QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), created);
+        assignSetting(model, key, otherValue(key));
         QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), f->clock.now());
     }
 
@@ -272,10 +284,24 @@ private Q_SLOTS:
         QFETCH(bool, refreshes);
         AppModel& model = f->createModel();
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("notes.txt"))));
+        // Unchanged, nothing follows.
         assignSetting(model, key, modelValue(model, key));
         QVERIFY(f->settle());
+        QCOMPARE(model.desktop().items(), QStringList());
+        // A change that still takes notes.txt.
+        const QHash<QString, QVariant> changed{
+            {QStringLiteral("keepNames"), QStringList{QStringLiteral("Report.pdf")}},
+            {QStringLiteral("minAgeDays"), -1},
+            {QStringLiteral("leaveFolders"), true},
+            {QStringLiteral("archivePath"), f->dir.filePath(QStringLiteral("Other archive"))},
+            {QStringLiteral("sortByKind"), true},
+            {QStringLiteral("grouping"), int(Grouping::month)},
+        };
+        assignSetting(model, key, changed.value(key));
+        QVERIFY(f->settle());
         QCOMPARE(model.desktop().count(), refreshes ? 1 : 0);
-        QCOMPARE(model.desktop().items(), refreshes ? QStringList{QStringLiteral("notes.txt")} : QStringList());
+        QCOMPARE(model.desktop().items(),
+                 refreshes ? QStringList{QStringLiteral("notes.txt")} : QStringList());
     }
 
     void keepDisplayOnWithoutSessionOnlyWrites() {
@@ -321,7 +347,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppModel& model = f->createModel();
         f->paletteDark = paletteDark;
-        model.settings().setAppearance(Appearance(appearance));
+        // Through another value first: only a change is applied.
+        const Appearance wanted = Appearance(appearance);
+        model.settings().setAppearance(wanted == Appearance::system ? Appearance::dark : Appearance::system);
+        model.settings().setAppearance(wanted);
         QCOMPARE(model.darkScheme(), dark);
     }
 };
