@@ -172,7 +172,7 @@ void AppModel::finishTidy(const TidyRun& run) {
     m_tidy->setPhase(TidyPhase::done);
     m_phaseReset = m_clock.schedule(1800ms, false, [this] { m_tidy->setPhase(TidyPhase::idle); });
 
-    m_services.store->set(QStringLiteral("lastTidyDate"), run.summary.date);
+    m_settings->setLastTidyDate(run.summary.date);
     if (run.summary.count > 0) {
         m_unstoredRecord = run.unstored;
         m_tidy->setLastTidy(run.summary);
@@ -298,9 +298,10 @@ void AppModel::loadLastTidy() {
                     store.remove(legacyKey);
                 // So that the schedule does not start a catch-up tidy that would take the
                 // place of the run that was cut short.
-                const std::optional<QDateTime> lastDate = store.date(QStringLiteral("lastTidyDate"));
+                Settings& settings = *self->m_settings;
+                const std::optional<QDateTime> lastDate = settings.lastTidyDate();
                 if (settled.cutShortRun && (!lastDate || *lastDate < *settled.cutShortRun))
-                    store.set(QStringLiteral("lastTidyDate"), *settled.cutShortRun);
+                    settings.setLastTidyDate(*settled.cutShortRun);
                 self->m_tidy->setLastTidy(last);
                 self->giveBackMemoryAfter(last ? last->count : 0);
                 self->m_tidy->setRecovering(false);

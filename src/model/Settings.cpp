@@ -58,6 +58,9 @@ struct Settings::Table {
     Key<Appearance> appearance{"appearance", &Settings::m_appearance, &Settings::appearanceChanged,
                                [] { return Appearance::system; }, Effect::applyAppearance};
 
+    // The bookkeeping keys, by their enumeration's order.
+    const char* bookkeeping[3] = {"lastTidyDate", "autoBaseline", "welcomed"};
+
     // Every key, in table order.
     template<typename F>
     void forEach(F&& f) const {
@@ -156,6 +159,38 @@ void Settings::assign(const Key<T>& key, T value) {
     store(m_store, QLatin1String(key.name), field);
     if (differs)
         Q_EMIT written(key.effect);
+}
+
+QString Settings::keyOf(Bookkeeping value) {
+    return QLatin1String(table().bookkeeping[int(value)]);
+}
+
+std::optional<QDateTime> Settings::lastTidyDate() const {
+    return m_store.date(keyOf(Bookkeeping::lastTidyDate));
+}
+
+bool Settings::setLastTidyDate(const QDateTime& value) {
+    return m_store.set(keyOf(Bookkeeping::lastTidyDate), value);
+}
+
+std::optional<QDateTime> Settings::autoBaseline() const {
+    return m_store.date(keyOf(Bookkeeping::autoBaseline));
+}
+
+bool Settings::hasAutoBaseline() const {
+    return m_store.contains(keyOf(Bookkeeping::autoBaseline));
+}
+
+bool Settings::setAutoBaseline(const QDateTime& value) {
+    return m_store.set(keyOf(Bookkeeping::autoBaseline), value);
+}
+
+bool Settings::welcomed() const {
+    return m_store.boolean(keyOf(Bookkeeping::welcomed));
+}
+
+bool Settings::setWelcomed() {
+    return m_store.set(keyOf(Bookkeeping::welcomed), true);
 }
 
 void Settings::setDefaultMinutes(int value) {

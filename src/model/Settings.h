@@ -5,6 +5,7 @@
 #include "ClickAction.h"
 #include "TidyOptions.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -94,6 +95,24 @@ public:
     void setAutoWeekday(int value);
     void setGrouping(Grouping value);
     void setAppearance(Appearance value);
+
+    // --- Bookkeeping kept in the same store: values of the program, not of the user. No
+    // registered default, no property, nothing follows a write.
+    enum class Bookkeeping {
+        lastTidyDate, // when the last run ended, whatever it moved (the schedule's)
+        autoBaseline, // when the schedule was last changed (it counts from then)
+        welcomed,     // the panel has opened by itself at a first launch (the shell's)
+    };
+    static QString keyOf(Bookkeeping value);
+    // The setters say whether the store could write the file.
+    std::optional<QDateTime> lastTidyDate() const;
+    bool setLastTidyDate(const QDateTime& value);
+    std::optional<QDateTime> autoBaseline() const;
+    // Whether anything is stored, of any type: a value that is no date is left as it is.
+    bool hasAutoBaseline() const;
+    bool setAutoBaseline(const QDateTime& value);
+    bool welcomed() const;
+    bool setWelcomed();
 
     // The archive folder for a stored value: the default archive when there is none, or
     // when it is empty or relative (which would put the archive wherever the program was

@@ -137,7 +137,7 @@ private Q_SLOTS:
         const AppModel& model = f->createModel();
         QCOMPARE(modelValue(model, key), expected);
         QVERIFY2(!f->fileHasKey(key), "a registered default was written to the file");
-        QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), f->clock.now());
+        QCOMPARE(f->model->settings().autoBaseline(), f->clock.now());
         QVERIFY(model.desktop().access());
         QVERIFY(!model.tidyState().lastTidy());
     }
@@ -175,12 +175,12 @@ private Q_SLOTS:
     void existingBaselineIsKept() {
         QFETCH(QVariant, baseline);
         if (baseline.typeId() == QMetaType::QDateTime)
-            QVERIFY(f->store.set(QStringLiteral("autoBaseline"), baseline.toDateTime()));
+            QVERIFY(Settings(f->store).setAutoBaseline(baseline.toDateTime()));
         else
-            QVERIFY(f->store.set(QStringLiteral("autoBaseline"), baseline.toString()));
-        const QVariant before = f->store.object(QStringLiteral("autoBaseline"));
+            QVERIFY(f->store.set(Settings::keyOf(Settings::Bookkeeping::autoBaseline), baseline.toString()));
+        const QVariant before = f->store.object(Settings::keyOf(Settings::Bookkeeping::autoBaseline));
         f->createModel();
-        QCOMPARE(f->store.object(QStringLiteral("autoBaseline")), before);
+        QCOMPARE(f->store.object(Settings::keyOf(Settings::Bookkeeping::autoBaseline)), before);
     }
 
     void everyAssignmentWrites_data() { settingRows(); }
@@ -226,6 +226,19 @@ private Q_SLOTS:
         QCOMPARE(storedValue(f->store, key, other), other);
     }
 
+    // The bookkeeping values keep their names in the file (older versions read them).
+    void bookkeepingKeepsItsKeys() {
+        AppModel& model = f->createModel();
+        Settings& settings = model.settings();
+        QVERIFY(settings.setLastTidyDate(f->clock.now()) && settings.setAutoBaseline(f->clock.now()) &&
+                settings.setWelcomed());
+        for (const char* key : {"lastTidyDate", "autoBaseline", "welcomed"})
+            QVERIFY2(f->fileHasKey(QLatin1String(key)), key);
+        QCOMPARE(settings.lastTidyDate(), f->clock.now());
+        QCOMPARE(settings.autoBaseline(), f->clock.now());
+        QVERIFY(settings.welcomed());
+    }
+
     // The table, the properties and this test's rows name the same fifteen settings, each
     // property with a change signal and the table's default on an empty store.
     void tableMatchesProperties() {
@@ -259,12 +272,12 @@ private Q_SLOTS:
     void scheduleSettingsResetBaseline() {
         QFETCH(QString, key);
         AppModel& model = f->createModel();
-        const std::optional<QDateTime> created = f->store.date(QStringLiteral("autoBaseline"));
+        const std::optional<QDateTime> created = f->model->settings().autoBaseline();
         f->clock.jump(std::chrono::hours(5));
         assignSetting(model, key, modelValue(model, key)); // unchanged: the schedule is the same
-        QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), created);
+        QCOMPARE(f->model->settings().autoBaseline(), created);
         assignSetting(model, key, otherValue(key));
-        QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), f->clock.now());
+        QCOMPARE(f->model->settings().autoBaseline(), f->clock.now());
     }
 
     // Which settings change the items a tidy would take, and so recount the desktop.

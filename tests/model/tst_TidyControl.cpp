@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(f->runTidy(automatic));
         QCOMPARE(f->toasts.shown, toasts);
         QCOMPARE(model().flash(), banner);
-        QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), started);
+        QCOMPARE(f->model->settings().lastTidyDate(), started);
         QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(!f->hasRecord());
         QVERIFY2(!QFileInfo::exists(f->archive()), "a run with nothing to move made folders");
@@ -191,7 +191,7 @@ private Q_SLOTS:
                      toast("Desktop cleaned", QStringLiteral("0 items moved to ") + dayFolder, "sparkles")});
         QCOMPARE(model().flash(), QStringLiteral("3 items couldn't be moved."));
         QVERIFY(!model().tidyState().lastTidy());
-        QVERIFY(f->store.date(QStringLiteral("lastTidyDate")));
+        QVERIFY(f->model->settings().lastTidyDate());
     }
 
     void shortestRunShowsForNineTenths() {
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(model().tidyState().lastTidy()->count, 5);
         for (int i = 0; i < deleted; ++i)
             QVERIFY(QFile::remove(f->record()->moves.at(i).to));
-        const QDateTime lastTidy = *f->store.date(QStringLiteral("lastTidyDate"));
+        const QDateTime lastTidy = *f->model->settings().lastTidyDate();
         f->toasts.shown.clear();
 
         QVERIFY(f->runUndo());
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(model().flash(), banner);
         QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(!f->hasRecord());
-        QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), lastTidy);
+        QCOMPARE(f->model->settings().lastTidyDate(), lastTidy);
         QCOMPARE(QDir(ModelFixture::desktopFolder()).entryList(QDir::Files).size(), 5 - deleted);
         QVERIFY2(!QFileInfo::exists(f->archive() + QStringLiteral("/2026")),
                  "emptied archive folders stayed");
@@ -464,7 +464,7 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo::exists(f->onDesktop(QStringLiteral("notes.txt"))),
                  "the tidy moved an item it could not keep");
         QVERIFY(!model().tidyState().lastTidy());
-        QVERIFY(!f->store.date(QStringLiteral("lastTidyDate")));
+        QVERIFY(!f->model->settings().lastTidyDate());
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().at(3).toString(),
                  QStringLiteral("Nothing was moved: the tidy couldn't be saved for undo."));
@@ -532,8 +532,8 @@ private Q_SLOTS:
         f->model.reset();
         f->clock.set(ModelFixture::local(2026, 12, 3, 4, 2));
         QVERIFY(f->store.set(QStringLiteral("autoTidy"), schedule));
-        QVERIFY(f->store.set(QStringLiteral("lastTidyDate"), lastTidy));
-        QVERIFY(f->store.set(QStringLiteral("autoBaseline"), ModelFixture::local(2026, 11, 1, 12)));
+        QVERIFY(Settings(f->store).setLastTidyDate(lastTidy));
+        QVERIFY(Settings(f->store).setAutoBaseline(ModelFixture::local(2026, 11, 1, 12)));
         f->createModel();
 
         model().checkSchedule();
@@ -542,7 +542,7 @@ private Q_SLOTS:
             QVERIFY(f->awaitRunResult(0));
             f->clock.advance(900ms);
             QVERIFY(f->toasts.shown.isEmpty()); // automatic, nothing to move
-            QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), f->clock.now().addMSecs(-900));
+            QCOMPARE(f->model->settings().lastTidyDate(), f->clock.now().addMSecs(-900));
         }
     }
 };
