@@ -79,8 +79,7 @@ void AppModel::giveBackMemoryAfter(qsizetype items) {
         return;
     // Once a tidy's refreshes have settled, and never on the main thread: trimming a large
     // heap takes milliseconds.
-    m_giveBack =
-        m_clock.schedule(1500ms, false, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
+    m_giveBack = m_clock.schedule(1500ms, false, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
 }
 
 void AppModel::watchDesktop() {

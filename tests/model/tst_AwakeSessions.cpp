@@ -216,8 +216,7 @@ private Q_SLOTS:
     void longSessionDoesNotOverflow() {
         model().startAwake(std::numeric_limits<int>::max());
         QVERIFY(ModelFixture::answered(model()));
-        QCOMPARE(model().awake().until(),
-                 f->clock.now().addSecs(qint64(std::numeric_limits<int>::max()) * 60));
+        QCOMPARE(model().awake().until(), f->clock.now().addSecs(qint64(std::numeric_limits<int>::max()) * 60));
         model().stopAwake();
     }
 
@@ -273,8 +272,7 @@ private Q_SLOTS:
         const quint64 before = model().awake().generation();
         model().startAwake(0, record);
         model().startAwake(30, record);
-        QTRY_COMPARE_WITH_TIMEOUT(answers, (QStringList{QStringLiteral("held"), QStringLiteral("held")}),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, (QStringList{QStringLiteral("held"), QStringLiteral("held")}), 10000);
         QCOMPARE(model().awake().generation(), before + 2);
         model().settings().setKeepDisplayOn(!model().settings().keepDisplayOn());
         QVERIFY(ModelFixture::answered(model()));
@@ -283,15 +281,14 @@ private Q_SLOTS:
         answers.clear();
         model().startAwake(10, record);
         model().stopAwake();
-        QCOMPARE(answers,
-                 QStringList{QStringLiteral("Keep Awake was turned off before the system answered.")});
+        QCOMPARE(answers, QStringList{QStringLiteral("Keep Awake was turned off before the system answered.")});
         QCOMPARE(model().awake().generation(), before + 4);
 
         answers.clear();
         auto refusal = std::make_unique<LogindRefuses>();
         QVERIFY2(refusal->isActive(), "could not make the mock logind refuse");
-        QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: could not create power assertion")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Sorvanel: could not create power assertion")));
         model().startAwake(5, record);
         QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList{refusedText}, 10000);
     }

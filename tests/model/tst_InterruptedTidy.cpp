@@ -254,7 +254,7 @@ private:
                  qPrintable(when + QStringLiteral(": %1 items away from the desktop, last result %2")
                                        .arg(away)
                                        .arg(model.tidyState().lastTidy() ? QStringLiteral("present")
-                                                                         : QStringLiteral("absent"))));
+                                                               : QStringLiteral("absent"))));
         QCOMPARE(QFileInfo::exists(around.services.recordPath), away > 0);
         QVERIFY(undone(model));
         verifyOnce({m_desktop}, when + QStringLiteral(", after the undo"));
