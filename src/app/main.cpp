@@ -13,10 +13,19 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+// How long a quit waits for work in the background.
+constexpr int quitWaitMs = 800;
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
@@ -86,5 +95,13 @@ int main(int argc, char* argv[]) {
     const int status = QApplication::exec();
     scripting.reset();
     delegate.reset();
+    // The application's end would wait for every worker. A quit waits a moment only: a
+    // tidy cut short here is one killed, which its journal puts right at the next start.
+    if (!QThreadPool::globalInstance()->waitForDone(quitWaitMs)) {
+        std::fputs("Sorvanel: quit with a tidy or a read of stored state still under way; the next start "
+                   "settles it\n",
+                   stderr);
+        std::_Exit(status);
+    }
     return status;
 }

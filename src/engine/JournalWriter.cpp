@@ -99,8 +99,10 @@ bool Writer::lockFile() {
             fail(errno);
             return true;
         }
-        if (struct stat st{}; ::fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            fail(EINVAL);
+        // A file of its own: a second name of it (the single-instance lock, say) would
+        // share its lock with whatever else locks that.
+        if (struct stat st{}; ::fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            fail(S_ISREG(st.st_mode) ? EMLINK : EINVAL);
             return true;
         }
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
