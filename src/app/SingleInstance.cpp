@@ -158,7 +158,8 @@ bool SingleInstance::openFolder() {
 
 // A name in the checked folder, for calls that take only a path.
 QByteArray SingleInstance::throughFolder(const char* name) const {
-    if (m_folderFd < 0)
+    // Without /proc (a bare chroot) the checked folder's path has to do.
+    if (m_folderFd < 0 || ::access("/proc/self/fd", X_OK) != 0)
         return QFile::encodeName(m_folder) + '/' + name;
     return "/proc/self/fd/" + QByteArray::number(m_folderFd) + '/' + name;
 }

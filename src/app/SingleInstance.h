@@ -14,9 +14,9 @@ class QLocalServer;
 // The folder must be the user's alone (a folder of theirs, mode 0700, not a link): in a
 // folder that others can write, another user could hold the lock, answer for the running
 // copy or plant links. The lock and the socket are reached through the checked folder's
-// descriptor, never through its path again. What remains: Qt's local server takes the
-// socket by path, so it is bound through /proc/self/fd; only the user can change the
-// folder's contents in between.
+// descriptor, never through its path again. What remains: a socket is bound and reached
+// by path, so that goes through /proc/self/fd/<folder> (through the folder's path where
+// there is no /proc); only the user can change the folder's contents in between.
 class SingleInstance : public QObject {
     Q_OBJECT
 

@@ -3,15 +3,25 @@
 #include "FileName.h"
 #include "NoReplaceRename.h"
 #include "Paths.h"
+#include "TreeCopy.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QList>
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+QByteArray temporaryPrefix(const QByteArray& name) {
+    return "." + name + ".new-";
+}
+
+} // namespace
 
 namespace StateFile {
 
@@ -72,7 +82,8 @@ bool replace(const QString& path, const std::function<int(int fd)>& write, QStri
     QByteArray temporary;
     UniqueFd file;
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporary = "." + name + ".new-" + QByteArray::number(::getpid()) + "-" + QByteArray::number(attempt);
+        temporary =
+            temporaryPrefix(name) + QByteArray::number(::getpid()) + "-" + QByteArray::number(attempt);
         file = UniqueFd(::openat(folder.get(), temporary.constData(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!file.valid() && errno != EEXIST)
@@ -95,10 +106,24 @@ bool replace(const QString& path, const std::function<int(int fd)>& write, QStri
     return true;
 }
 
+void removeLeftovers(const QString& path) {
+    const UniqueFd folder(
+        ::open(FileName::encode(Paths::parentOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QList<QByteArray> names;
+    if (!folder.valid() || TreeCopy::entryNames(folder.get(), names) != 0)
+        return;
+    const QByteArray prefix = temporaryPrefix(FileName::encode(Paths::lastComponent(path)));
+    for (const QByteArray& name : std::as_const(names)) {
+        if (name.startsWith(prefix))
+            ::unlinkat(folder.get(), name.constData(), 0);
+    }
+}
+
 QString cannotKeepFilesIn(const QString& folder) {
     QString error;
     // As much as the journal's first entries: a full disk shows here, not halfway through.
     const QByteArray probe(64 * 1024, '\n');
+    removeLeftovers(Paths::join(folder, QStringLiteral(".probe")));
     if (!replace(
             Paths::join(folder, QStringLiteral(".probe")),
             [&probe](int fd) { return writeAll(fd, probe.constData(), probe.size()); }, &error))

@@ -30,6 +30,10 @@ Opened openForReading(const QString& path, qint64 cap);
 // failed; nothing then changed at `path`.
 bool replace(const QString& path, const std::function<int(int fd)>& write, QString* error = nullptr);
 
+// Removes the temporary files of replace() for `path` that a process ended in the middle
+// left behind.
+void removeLeftovers(const QString& path);
+
 // Renames what is at `path` out of the way, to `path` + ".set-aside-" + the time, so that
 // the program goes on without it; logs one line naming `what` it was and `why`. Returns
 // the new name, or empty when it could not be moved (logged too).

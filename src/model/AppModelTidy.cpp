@@ -281,6 +281,8 @@ void AppModel::loadLastTidy() {
     const QString recordPath = m_services.recordPath;
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start([legacy, legacyKey, journal, recordPath, self] {
+        // A record being written when the program last ended is a temporary file still.
+        StateFile::removeLeftovers(recordPath);
         // A record file already there is newer than the settings' copy.
         const bool moved =
             legacy && (TidyRecord::exists(recordPath) || TidyRecord::write(recordPath, *legacy));

@@ -84,6 +84,20 @@ private Q_SLOTS:
         // The model ends (as at quit) without waiting on anything: the fixture's end waits
         // for the workers, which would hang here otherwise.
     }
+
+    // A record that was being written when the program was killed is a temporary file
+    // beside the record, which the next start removes; the record itself stays.
+    void aRecordCutShortInWritingLeavesNothingBehind() {
+        ModelFixture f;
+        QVERIFY(f.store.set(QStringLiteral("archivePath"), f.archive()));
+        const QString folder = QFileInfo(f.services.recordPath).path();
+        const QString leftover = folder + QStringLiteral("/.last-tidy.json.new-4242-0");
+        QVERIFY(TestSupport::writeFile(leftover, "{\"date\":0,\"folder\":"));
+        QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/unrelated")));
+        f.createModel();
+        QVERIFY(!QFileInfo::exists(leftover));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/unrelated")));
+    }
 };
 
 SORVANEL_TEST_GUILESS_MAIN(StateFilesTest)
