@@ -44,9 +44,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <malloc.h>
-#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -163,7 +163,8 @@ private:
                 chooseTidy(now);
             break;
         case Phase::tidy:
-            if (!m_model->tidyState().tidying() && m_model->desktop().count() == 0 && m_model->desktop().items().isEmpty()) {
+            if (!m_model->tidyState().tidying() && m_model->desktop().count() == 0 &&
+                m_model->desktop().items().isEmpty()) {
                 m_empty = now;
                 m_cpuAtEmpty = cpuSeconds();
                 m_phase = Phase::after;
@@ -184,7 +185,8 @@ private:
         if (late <= 0)
             return;
         m_stalls.push_back({late, now, m_phase});
-        std::sort(m_stalls.begin(), m_stalls.end(), [](const Stall& a, const Stall& b) { return a.late > b.late; });
+        std::sort(m_stalls.begin(), m_stalls.end(),
+                  [](const Stall& a, const Stall& b) { return a.late > b.late; });
         if (m_stalls.size() > 6)
             m_stalls.pop_back();
     }
@@ -241,8 +243,8 @@ private:
                     complete, msOf(worst.late), msOf(worst.at), phaseName(worst.phase),
                     m_menuPaint < 0 ? -1.0 : msOf(m_menuPaint) - clickAtMs,
                     m_menuShow < 0 ? -1.0 : msOf(m_menuShow) - clickAtMs, msOf(m_clickFired) - clickAtMs,
-                    msOf(m_firstFigures), m_empty < 0 ? -1.0 : msOf(m_empty - m_tidyStart), cpuAfter,
-                    rss, statusKiB("VmHWM:"), m_viaMenu, m_model ? m_model->desktop().count() : -1,
+                    msOf(m_firstFigures), m_empty < 0 ? -1.0 : msOf(m_empty - m_tidyStart), cpuAfter, rss,
+                    statusKiB("VmHWM:"), m_viaMenu, m_model ? m_model->desktop().count() : -1,
                     qint64(heap.uordblks / 1024), qint64(heap.fordblks / 1024), trimmed);
         for (const Stall& stall : m_stalls)
             std::printf("stall %.1f ms ending %.0f ms after launch, %s\n", msOf(stall.late), msOf(stall.at),
@@ -276,9 +278,10 @@ int runProgram(int argc, char** argv, int expected) {
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     const QStringList arguments{QString::fromLocal8Bit(argv[0])};
-    SingleInstance instance;
-    if (!instance.acquire()) {
-        std::fputs("bench_crowded: another copy holds the lock\n", stderr);
+    SingleInstance instance(SingleInstance::runtimeFolder().path);
+    if (instance.acquire() != SingleInstance::Claim::running) {
+        std::fputs("bench_crowded: another copy holds the lock, or the runtime folder is not private\n",
+                   stderr);
         return 1;
     }
     QApplication app(argc, argv);
@@ -306,7 +309,9 @@ struct Figures {
     QStringList stalls;
     double makeMs = -1;
     double renameMs = -1;
-    double value(const char* key) const { return values.value(QLatin1String(key), QStringLiteral("-1")).toDouble(); }
+    double value(const char* key) const {
+        return values.value(QLatin1String(key), QStringLiteral("-1")).toDouble();
+    }
 };
 
 // Renames every entry of `from` into `to` with nothing else around it: the least a tidy of
@@ -371,7 +376,8 @@ Figures runOnce(const QProcessEnvironment& base, int count) {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // BENCH_CROWDED_WRAP puts a profiler in front of the program and nothing else, e.g.
     // "perf record -F 999 --call-graph dwarf -o crowded.data --".
-    QStringList command = qEnvironmentVariable("BENCH_CROWDED_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList command =
+        qEnvironmentVariable("BENCH_CROWDED_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     command << QCoreApplication::applicationFilePath() << QStringLiteral("--run") << QString::number(count);
     child.start(command.takeFirst(), command);
     if (!child.waitForFinished(int(giveUpMs) + 60000)) {
@@ -379,10 +385,12 @@ Figures runOnce(const QProcessEnvironment& base, int count) {
         child.waitForFinished(5000);
     }
     QString folder;
-    for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    for (const QString& line :
+         QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("figures "))) {
             for (const QString& pair : line.mid(8).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                figures.values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+                figures.values.insert(pair.section(QLatin1Char('='), 0, 0),
+                                      pair.section(QLatin1Char('='), 1));
         } else if (line.startsWith(QLatin1String("stall "))) {
             figures.stalls << line;
         } else if (line.startsWith(QLatin1String("folder "))) {
@@ -397,8 +405,9 @@ Figures runOnce(const QProcessEnvironment& base, int count) {
 
 QString loadNow() {
     QFile load(QStringLiteral("/proc/loadavg"));
-    return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(QLatin1Char(' '), 0, 2)
-                                          : QStringLiteral("?");
+    return load.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(load.readAll()).section(QLatin1Char(' '), 0, 2)
+               : QStringLiteral("?");
 }
 
 // The best (least) of a figure over the rounds, and its spread.
@@ -424,7 +433,10 @@ void printFigure(const char* what, const Spread& s, const char* unit, double sca
                                .arg(s.best * scale, 0, 'f', decimals)
                                .arg(s.worst * scale, 0, 'f', decimals);
     std::printf("  %-42s %9.*f %-3s %-16s %-18s %-4s  %s\n", what, decimals, s.best * scale, unit,
-                qPrintable(spread), qPrintable(target), s.best < 0 ? "MISS" : pass ? "PASS" : "MISS",
+                qPrintable(spread), qPrintable(target),
+                s.best < 0 ? "MISS"
+                : pass     ? "PASS"
+                           : "MISS",
                 qPrintable(beside));
 }
 
@@ -447,7 +459,8 @@ int drive(int argc, char** argv) {
         counts = {50000, 100000};
     // The program under measure talks to the session bus and logind: never the user's own.
     if (qEnvironmentVariableIsEmpty("SORVANEL_TESTENV")) {
-        std::fprintf(stderr, "bench_crowded: run me inside scripts/testenv (private buses, a throw-away home)\n");
+        std::fprintf(stderr,
+                     "bench_crowded: run me inside scripts/testenv (private buses, a throw-away home)\n");
         return 2;
     }
     if (!offscreen && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
@@ -467,8 +480,9 @@ int drive(int argc, char** argv) {
         base = display->env();
     }
 
-    std::printf("bench_crowded: the whole tray program with N items on its watched desktop (%s), %d round%s\n",
-                offscreen ? "offscreen platform" : "Xvfb, trayer as the tray host", rounds, rounds > 1 ? "s" : "");
+    std::printf(
+        "bench_crowded: the whole tray program with N items on its watched desktop (%s), %d round%s\n",
+        offscreen ? "offscreen platform" : "Xvfb, trayer as the tray host", rounds, rounds > 1 ? "s" : "");
     std::printf("  load average before: %s\n", qPrintable(loadNow()));
     std::vector<int> all{0};
     all.insert(all.end(), counts.begin(), counts.end());
@@ -476,20 +490,21 @@ int drive(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < all.size(); ++i) {
             Figures figures = runOnce(base, all[i]);
-            std::printf("  round %d, %6d items: %s stall %s ms (%s, %s ms in), menu %s ms, figures at %s ms, "
-                        "tidy %s ms, CPU after %s s, RSS %lld KiB (peak %lld; live heap %lld, free heap %lld, "
-                        "%lld after trimming), made in %.0f ms, rename loop %.0f ms\n",
-                        round + 1, all[i], figures.ok ? "" : "INCOMPLETE",
-                        qPrintable(figures.values.value(QStringLiteral("stall"))),
-                        qPrintable(figures.values.value(QStringLiteral("stallPhase"))),
-                        qPrintable(figures.values.value(QStringLiteral("stallAt"))),
-                        qPrintable(figures.values.value(QStringLiteral("menu"))),
-                        qPrintable(figures.values.value(QStringLiteral("firstFigures"))),
-                        qPrintable(figures.values.value(QStringLiteral("tidy"))),
-                        qPrintable(figures.values.value(QStringLiteral("cpuAfter"))), qint64(figures.value("rss")),
-                        qint64(figures.value("hwm")), qint64(figures.value("heapLive")),
-                        qint64(figures.value("heapFree")), qint64(figures.value("rssTrimmed")), figures.makeMs,
-                        figures.renameMs);
+            std::printf(
+                "  round %d, %6d items: %s stall %s ms (%s, %s ms in), menu %s ms, figures at %s ms, "
+                "tidy %s ms, CPU after %s s, RSS %lld KiB (peak %lld; live heap %lld, free heap %lld, "
+                "%lld after trimming), made in %.0f ms, rename loop %.0f ms\n",
+                round + 1, all[i], figures.ok ? "" : "INCOMPLETE",
+                qPrintable(figures.values.value(QStringLiteral("stall"))),
+                qPrintable(figures.values.value(QStringLiteral("stallPhase"))),
+                qPrintable(figures.values.value(QStringLiteral("stallAt"))),
+                qPrintable(figures.values.value(QStringLiteral("menu"))),
+                qPrintable(figures.values.value(QStringLiteral("firstFigures"))),
+                qPrintable(figures.values.value(QStringLiteral("tidy"))),
+                qPrintable(figures.values.value(QStringLiteral("cpuAfter"))), qint64(figures.value("rss")),
+                qint64(figures.value("hwm")), qint64(figures.value("heapLive")),
+                qint64(figures.value("heapFree")), qint64(figures.value("rssTrimmed")), figures.makeMs,
+                figures.renameMs);
             for (const QString& stall : std::as_const(figures.stalls))
                 std::printf("      %s\n", qPrintable(stall));
             runs[i].push_back(std::move(figures));
@@ -505,28 +520,33 @@ int drive(int argc, char** argv) {
     for (size_t i = 0; i < all.size(); ++i) {
         const std::vector<Figures>& set = runs[i];
         std::printf("%s (best of %d [spread]):\n",
-                    all[i] ? qPrintable(QStringLiteral("%1 items").arg(all[i])) : "Idle, empty desktop", rounds);
+                    all[i] ? qPrintable(QStringLiteral("%1 items").arg(all[i])) : "Idle, empty desktop",
+                    rounds);
         const Spread stall = spreadOf(set, figure("stall"));
         const Spread menu = spreadOf(set, figure("menu"));
         const Spread cpu = spreadOf(set, figure("cpuAfter"));
         const Spread rss = spreadOf(set, figure("rss"));
-        printFigure("longest main-thread stall", stall, "ms", 1, 1, QStringLiteral("<= 50 ms"), stall.best <= 50);
+        printFigure("longest main-thread stall", stall, "ms", 1, 1, QStringLiteral("<= 50 ms"),
+                    stall.best <= 50);
         printFigure("right click until the menu is drawn", menu, "ms", 1, 1, QStringLiteral("<= 200 ms"),
-                    menu.best <= 200, i ? QStringLiteral("idle %1 ms").arg(idleMenu.best, 0, 'f', 1) : QString());
+                    menu.best <= 200,
+                    i ? QStringLiteral("idle %1 ms").arg(idleMenu.best, 0, 'f', 1) : QString());
         printFigure("CPU in the 3 s after the desktop empties", cpu, "s", 1, 3, QStringLiteral("< 0.1 s"),
                     cpu.best < 0.1, i ? QStringLiteral("idle %1 s").arg(idleCpu.best, 0, 'f', 3) : QString());
         if (i) {
             printFigure("resident memory then", rss, "MiB", 1 / 1024.0, 1,
-                        QStringLiteral("<= %1 MiB").arg(memoryLimit / 1024, 0, 'f', 1), rss.best <= memoryLimit,
+                        QStringLiteral("<= %1 MiB").arg(memoryLimit / 1024, 0, 'f', 1),
+                        rss.best <= memoryLimit,
                         QStringLiteral("idle %1 MiB").arg(idleRss.best / 1024, 0, 'f', 1));
             const Spread make = spreadOf(set, [](const Figures& f) { return f.makeMs; });
             const Spread rename = spreadOf(set, [](const Figures& f) { return f.renameMs; });
             const Spread tidy = spreadOf(set, figure("tidy"));
             const Spread first = spreadOf(set, figure("firstFigures"));
-            std::printf("  %-42s %9.0f ms  %-16s (floors: making the items %.0f ms, a plain rename loop %.0f ms)\n",
-                        "tidy until the desktop is empty", tidy.best,
-                        qPrintable(QStringLiteral("[%1-%2]").arg(tidy.best, 0, 'f', 0).arg(tidy.worst, 0, 'f', 0)),
-                        make.best, rename.best);
+            std::printf(
+                "  %-42s %9.0f ms  %-16s (floors: making the items %.0f ms, a plain rename loop %.0f ms)\n",
+                "tidy until the desktop is empty", tidy.best,
+                qPrintable(QStringLiteral("[%1-%2]").arg(tidy.best, 0, 'f', 0).arg(tidy.worst, 0, 'f', 0)),
+                make.best, rename.best);
             std::printf("  %-42s %9.0f ms  after launch\n", "first figures in", first.best);
         } else {
             std::printf("  %-42s %9.1f MiB\n", "resident memory then", idleRss.best / 1024);

@@ -14,10 +14,19 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+namespace {
+
+// How long a quit waits for work in the background.
+constexpr int quitWaitMs = 800;
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
@@ -42,11 +51,24 @@ int main(int argc, char* argv[]) {
 
     // One copy per user: a later launch asks the running one to show its panel and leaves,
     // before it opens the display or touches anything.
-    SingleInstance instance;
-    if (!instance.acquire()) {
+    // Only a folder that is the user's alone: elsewhere another user could stand in for
+    // the running copy.
+    const SingleInstance::Folder runtime = SingleInstance::runtimeFolder();
+    if (!runtime.problem.isEmpty()) {
+        std::fprintf(stderr, "Sorvanel: %s\n", qPrintable(runtime.problem));
+        return 1;
+    }
+    SingleInstance instance(runtime.path);
+    switch (instance.acquire()) {
+    case SingleInstance::Claim::running:
+        break;
+    case SingleInstance::Claim::another:
         if (instance.requestShow())
             return 0;
         std::fputs("Sorvanel: another copy is running but does not answer\n", stderr);
+        return 1;
+    case SingleInstance::Claim::refused:
+        std::fprintf(stderr, "Sorvanel: %s\n", qPrintable(instance.problem()));
         return 1;
     }
 
@@ -77,5 +99,13 @@ int main(int argc, char* argv[]) {
     const int status = QApplication::exec();
     scripting.reset();
     delegate.reset();
+    // The application's end would wait for every worker. A quit waits a moment only: a
+    // tidy cut short here is one killed, which its journal puts right at the next start.
+    if (!QThreadPool::globalInstance()->waitForDone(quitWaitMs)) {
+        std::fputs("Sorvanel: quit with a tidy or a read of stored state still under way; the next start "
+                   "settles it\n",
+                   stderr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -148,6 +148,10 @@ void appendMove(QByteArray& out, const QString& from, const QString& to) {
     out.append("}\n", 2);
 }
 
+void appendText(QByteArray& out, const QString& text) {
+    appendString(out, text);
+}
+
 Read read(const QByteArray& text) {
     Read found;
     qsizetype start = 0;

@@ -16,6 +16,9 @@ namespace JournalLines {
 QByteArray run(const TidyResult& run, bool undo = false);
 // Appends the line of one move to `out`.
 void appendMove(QByteArray& out, const QString& from, const QString& to);
+// Appends `text` as a JSON string, as the lines have it: a byte of a name that is not
+// UTF-8 goes in as the escape of the surrogate that stands for it (FileName.h).
+void appendText(QByteArray& out, const QString& text);
 
 struct Read {
     std::optional<TidyResult> run; // date, folder, root and automatic; no moves

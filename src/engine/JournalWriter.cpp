@@ -92,9 +92,17 @@ bool Writer::lockFile() {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        UniqueFd lock(::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        // Never waits on a pipe put in its place, and never writes into anything but a file.
+        UniqueFd lock(
+            ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         if (!lock.valid()) {
             fail(errno);
+            return true;
+        }
+        // A file of its own: a second name of it (the single-instance lock, say) would
+        // share its lock with whatever else locks that.
+        if (struct stat st{}; ::fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            fail(S_ISREG(st.st_mode) ? EMLINK : EINVAL);
             return true;
         }
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -113,7 +121,7 @@ bool Writer::lockFile() {
         struct stat atPath {};
         if (::lstat(path.constData(), &atPath) != 0 || !same(lock.get(), atPath))
             continue;
-        UniqueFd file(::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd file(::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!file.valid() || !same(file.get(), atPath))
             continue;
         m_lockFd = lock.release();

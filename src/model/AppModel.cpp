@@ -28,11 +28,10 @@ AppModel::AppModel(ModelServices& services, QObject* parent)
     , m_awake(std::make_unique<AwakeSession>(m_clock))
     , m_tidy(std::make_unique<TidyState>())
     , m_desktop(std::make_unique<DesktopFigures>()) {
-    PreferencesStore& store = *m_services.store;
     connect(m_settings.get(), &Settings::written, this, &AppModel::afterWrite);
     connect(m_awake.get(), &AwakeSession::refused, this, [this] { setFlash(refusedText); });
-    if (!store.contains(QStringLiteral("autoBaseline")))
-        store.set(QStringLiteral("autoBaseline"), m_clock.now());
+    if (!m_settings->hasAutoBaseline())
+        m_settings->setAutoBaseline(m_clock.now());
     loadLastTidy();
 }
 
@@ -83,7 +82,7 @@ void AppModel::afterWrite(Settings::Effect effect) {
         refreshDesktop();
         break;
     case Settings::Effect::resetBaseline:
-        m_services.store->set(QStringLiteral("autoBaseline"), m_clock.now());
+        m_settings->setAutoBaseline(m_clock.now());
         break;
     case Settings::Effect::applyAppearance:
         updateScheme();

@@ -132,8 +132,8 @@ Q_SIGNALS:
     void desktopDarkChanged();
     void launchAtLoginChanged();
     // A run's results have been applied: how many items moved, how many could not, and
-    // the dated folder.
-    void tidyFinished(qsizetype moved, qsizetype failed, const QString& folder);
+    // the dated folder; `problem` is the banner's text when the run did not start, else empty.
+    void tidyFinished(qsizetype moved, qsizetype failed, const QString& folder, const QString& problem);
     // An undo is over: how many items came back and how many could not; `problem` is the
     // banner's text when nothing could be put back, else empty.
     void undoFinished(int restored, int failed, const QString& problem);

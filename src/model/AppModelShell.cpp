@@ -1,11 +1,9 @@
 #include "AppModel.h"
-#include "ModelServices.h"
-#include "PreferencesStore.h"
 
 bool AppModel::welcomed() const {
-    return m_services.store->boolean(QStringLiteral("welcomed"));
+    return m_settings->welcomed();
 }
 
 void AppModel::setWelcomed() {
-    m_services.store->set(QStringLiteral("welcomed"), true);
+    m_settings->setWelcomed();
 }

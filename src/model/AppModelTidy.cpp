@@ -4,12 +4,13 @@
 #include "FileManager.h"
 #include "InterruptedTidy.h"
 #include "ModelServices.h"
+#include "Paths.h"
 #include "PreferencesStore.h"
 #include "RelativeTime.h"
+#include "StateFile.h"
 #include "Tidier.h"
 #include "TidyJournal.h"
 #include "TidyRecord.h"
-#include "TidyResultJson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -25,6 +26,9 @@ namespace {
 constexpr auto shortestTidy = 900ms;
 
 const QString readingRecord = QStringLiteral("The last tidy's record is still being read.");
+const QString cannotKeep = QStringLiteral("Nothing was moved: the tidy couldn't be saved for undo.");
+const QString notKept =
+    QStringLiteral("This tidy couldn't be saved: it can be undone only until Sorvanel quits.");
 
 } // namespace
 
@@ -47,6 +51,9 @@ struct AppModel::TidyRun {
     qsizetype failures = 0;
     bool automatic = false;
     std::shared_ptr<const TidyResult> unstored;
+    bool journalKept = false; // with `unstored`: a restart still finds the run in its journal
+    // The run did not start, as nothing could keep what it would do: the banner's text.
+    QString notStarted;
 };
 
 struct AppModel::UndoRun {
@@ -78,20 +85,39 @@ AppModel::Refusal AppModel::tidy(bool automatic) {
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start(
         [copy, automatic, started, journal, recordPath, self] {
-            TidyResult result = Tidier::run(copy, automatic, started, journal);
-            TidyRun run{LastTidy::of(result), result.failures.size(), automatic, nullptr};
-            // The record of a large run is megabytes: written here, not on the main thread.
-            bool stored = true;
-            if (!result.moves.isEmpty()) {
-                stored = TidyRecord::write(recordPath, TidyResultJson::encode(result));
-                if (!stored) {
-                    qWarning().noquote() << QStringLiteral("Sorvanel: the record of this tidy could not be "
-                                                           "written to %1; its journal is kept")
-                                                .arg(recordPath);
-                    run.unstored = std::make_shared<const TidyResult>(std::move(result));
+            TidyRun run;
+            run.automatic = automatic;
+            // A tidy that neither its journal nor its record could keep could not be undone
+            // after a restart: it does not start.
+            if (const QString problem = StateFile::cannotKeepFilesIn(Paths::parentOf(recordPath));
+                !problem.isEmpty()) {
+                qWarning().noquote() << QStringLiteral(
+                                            "Sorvanel: no tidy, as it could not be kept for undo in "
+                                            "%1: %2")
+                                            .arg(Paths::parentOf(recordPath), problem);
+                run.notStarted = cannotKeep;
+            } else {
+                TidyResult result = Tidier::run(copy, automatic, started, journal);
+                run.summary = LastTidy::of(result);
+                run.failures = result.failures.size();
+                // The record of a large run is megabytes: written here, not on the main thread.
+                bool stored = true;
+                if (!result.moves.isEmpty()) {
+                    stored = TidyRecord::write(recordPath, result);
+                    if (!stored) {
+                        run.journalKept = !journal.isEmpty() && Paths::exists(journal);
+                        qWarning().noquote()
+                            << (run.journalKept
+                                    ? QStringLiteral(
+                                          "Sorvanel: this tidy's journal is kept in place of its record")
+                                    : QStringLiteral(
+                                          "Sorvanel: this tidy was kept neither in a journal nor in a "
+                                          "record; it can be undone only until Sorvanel quits"));
+                        run.unstored = std::make_shared<const TidyResult>(std::move(result));
+                    }
                 }
+                InterruptedTidy::finished(journal, stored);
             }
-            InterruptedTidy::finished(journal, stored);
             // Back on the main thread; the model is looked at only there.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -104,8 +130,8 @@ AppModel::Refusal AppModel::tidy(bool automatic) {
                     if (elapsed >= shortestTidy)
                         self->finishTidy(run);
                     else
-                        self->m_pendingFinish = self->m_clock.schedule(shortestTidy - elapsed, false,
-                                                                       [self, run] { self->finishTidy(run); });
+                        self->m_pendingFinish = self->m_clock.schedule(
+                            shortestTidy - elapsed, false, [self, run] { self->finishTidy(run); });
                 },
                 Qt::QueuedConnection);
         },
@@ -137,10 +163,16 @@ AppModel::Refusal AppModel::planTidy(std::function<void(const TidyPlan&)> done) 
 
 void AppModel::finishTidy(const TidyRun& run) {
     m_tidy->setTidying(false);
+    if (!run.notStarted.isEmpty()) {
+        m_tidy->setPhase(TidyPhase::idle);
+        setFlash(run.notStarted);
+        Q_EMIT tidyFinished(0, 0, run.summary.folder, run.notStarted);
+        return;
+    }
     m_tidy->setPhase(TidyPhase::done);
     m_phaseReset = m_clock.schedule(1800ms, false, [this] { m_tidy->setPhase(TidyPhase::idle); });
 
-    m_services.store->set(QStringLiteral("lastTidyDate"), run.summary.date);
+    m_settings->setLastTidyDate(run.summary.date);
     if (run.summary.count > 0) {
         m_unstoredRecord = run.unstored;
         m_tidy->setLastTidy(run.summary);
@@ -150,7 +182,7 @@ void AppModel::finishTidy(const TidyRun& run) {
     if (run.summary.count == 0 && run.failures == 0) {
         if (run.automatic) {
             refreshDesktop();
-            Q_EMIT tidyFinished(0, 0, run.summary.folder);
+            Q_EMIT tidyFinished(0, 0, run.summary.folder, QString());
             return;
         }
         showToast(QStringLiteral("Already tidy"), QStringLiteral("Nothing on the desktop to move"),
@@ -161,12 +193,14 @@ void AppModel::finishTidy(const TidyRun& run) {
                       QFileInfo(run.summary.folder).fileName(),
                   QStringLiteral("sparkles"));
     }
-    if (run.failures == 0)
-        setFlash(std::nullopt);
-    else
+    if (run.failures > 0)
         setFlash(countedItems(run.failures) + QStringLiteral(" couldn't be moved."));
+    else if (run.unstored && !run.journalKept)
+        setFlash(notKept);
+    else
+        setFlash(std::nullopt);
     refreshDesktop();
-    Q_EMIT tidyFinished(run.summary.count, run.failures, run.summary.folder);
+    Q_EMIT tidyFinished(run.summary.count, run.failures, run.summary.folder, QString());
 }
 
 AppModel::Refusal AppModel::undoLastTidy() {
@@ -187,14 +221,16 @@ AppModel::Refusal AppModel::undoLastTidy() {
     QThreadPool::globalInstance()->start(
         [journal, recordPath, unstored, self] {
             UndoRun run;
-            const std::optional<TidyResult> record = unstored ? std::optional(*unstored) : TidyRecord::read(recordPath);
+            const std::optional<TidyResult> record =
+                unstored ? std::optional(*unstored) : TidyRecord::read(recordPath);
             if (record) {
                 run.counts = Tidier::undo(*record, journal);
                 InterruptedTidy::finished(journal, TidyRecord::remove(recordPath));
             } else {
                 run.unreadable = true;
                 qWarning().noquote()
-                    << QStringLiteral("Sorvanel: the last tidy's record at %1 could not be read; nothing was put back")
+                    << QStringLiteral(
+                           "Sorvanel: the last tidy's record at %1 could not be read; nothing was put back")
                            .arg(recordPath);
             }
             QMetaObject::invokeMethod(
@@ -245,8 +281,11 @@ void AppModel::loadLastTidy() {
     const QString recordPath = m_services.recordPath;
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start([legacy, legacyKey, journal, recordPath, self] {
+        // A record being written when the program last ended is a temporary file still.
+        StateFile::removeLeftovers(recordPath);
         // A record file already there is newer than the settings' copy.
-        const bool moved = legacy && (TidyRecord::exists(recordPath) || TidyRecord::write(recordPath, *legacy));
+        const bool moved =
+            legacy && (TidyRecord::exists(recordPath) || TidyRecord::write(recordPath, *legacy));
         const InterruptedTidy::Settled settled = InterruptedTidy::settle(journal, recordPath);
         const std::optional<TidyResult> record = TidyRecord::read(recordPath);
         const std::optional<LastTidy> last =
@@ -261,9 +300,10 @@ void AppModel::loadLastTidy() {
                     store.remove(legacyKey);
                 // So that the schedule does not start a catch-up tidy that would take the
                 // place of the run that was cut short.
-                const std::optional<QDateTime> lastDate = store.date(QStringLiteral("lastTidyDate"));
+                Settings& settings = *self->m_settings;
+                const std::optional<QDateTime> lastDate = settings.lastTidyDate();
                 if (settled.cutShortRun && (!lastDate || *lastDate < *settled.cutShortRun))
-                    store.set(QStringLiteral("lastTidyDate"), *settled.cutShortRun);
+                    settings.setLastTidyDate(*settled.cutShortRun);
                 self->m_tidy->setLastTidy(last);
                 self->giveBackMemoryAfter(last ? last->count : 0);
                 self->m_tidy->setRecovering(false);

@@ -3,7 +3,6 @@
 #include "Counted.h"
 #include "Tidier.h"
 #include "TidyRecord.h"
-#include "TidyResultJson.h"
 
 #include <QDebug>
 #include <QSet>
@@ -23,7 +22,7 @@ bool dropUndone(const QString& record, const QList<Move>& undone) {
                              .arg(countedItems(undone.size()));
     if (last->moves.isEmpty())
         return TidyRecord::remove(record);
-    return TidyRecord::write(record, TidyResultJson::encode(*last));
+    return TidyRecord::write(record, *last);
 }
 
 } // namespace
@@ -45,7 +44,7 @@ Settled settle(const QString& journal, const QString& record) {
         stored = dropUndone(record, recovered.undone);
     } else if (recovered.result && !recovered.result->moves.isEmpty()) {
         const TidyResult& result = *recovered.result;
-        stored = TidyRecord::write(record, TidyResultJson::encode(result));
+        stored = TidyRecord::write(record, result);
         settled.cutShortRun = result.date;
         qInfo().noquote() << QStringLiteral("Sorvanel: a tidy was cut short; %1 moved can be put back")
                                  .arg(countedItems(result.moves.size()));

@@ -43,8 +43,12 @@ struct Settings::Table {
     Key<QStringList> keepNames{"keepNames", &Settings::m_keepNames, &Settings::keepNamesChanged,
                                [] { return QStringList(); }, Effect::refreshDesktop};
     // A stored schedule that names none turns the automatic tidy off rather than on.
-    Key<AutoTidy> autoTidy{"autoTidy", &Settings::m_autoTidy, &Settings::autoTidyChanged,
-                           [] { return AutoTidy::daily; }, Effect::resetBaseline, [] { return AutoTidy::off; }};
+    Key<AutoTidy> autoTidy{"autoTidy",
+                           &Settings::m_autoTidy,
+                           &Settings::autoTidyChanged,
+                           [] { return AutoTidy::daily; },
+                           Effect::resetBaseline,
+                           [] { return AutoTidy::off; }};
     Key<int> autoHour{"autoHour", &Settings::m_autoHour, &Settings::autoHourChanged, [] { return 4; },
                       Effect::resetBaseline};
     Key<int> autoWeekday{"autoWeekday", &Settings::m_autoWeekday, &Settings::autoWeekdayChanged,
@@ -53,6 +57,9 @@ struct Settings::Table {
                            [] { return Grouping::day; }, Effect::none};
     Key<Appearance> appearance{"appearance", &Settings::m_appearance, &Settings::appearanceChanged,
                                [] { return Appearance::system; }, Effect::applyAppearance};
+
+    // The bookkeeping keys, by their enumeration's order.
+    const char* bookkeeping[3] = {"lastTidyDate", "autoBaseline", "welcomed"};
 
     // Every key, in table order.
     template<typename F>
@@ -91,7 +98,9 @@ const Settings::Table& Settings::table() {
 
 QList<Settings::Row> Settings::rows() {
     QList<Row> rows;
-    table().forEach([&](const auto& key) { rows.append({key.name, storedForm(key.fallback()), key.effect}); });
+    table().forEach([&](const auto& key) {
+        rows.append({key.name, storedForm(key.fallback()), key.effect});
+    });
     return rows;
 }
 
@@ -145,8 +154,43 @@ void Settings::assign(const Key<T>& key, T value) {
     field = std::move(value);
     if (differs)
         Q_EMIT(this->*key.changed)();
+    // Stored all the same: a value that loaded as another (a number that names no
+    // option) is put right in the file.
     store(m_store, QLatin1String(key.name), field);
-    Q_EMIT written(key.effect);
+    if (differs)
+        Q_EMIT written(key.effect);
+}
+
+QString Settings::keyOf(Bookkeeping value) {
+    return QLatin1String(table().bookkeeping[int(value)]);
+}
+
+std::optional<QDateTime> Settings::lastTidyDate() const {
+    return m_store.date(keyOf(Bookkeeping::lastTidyDate));
+}
+
+bool Settings::setLastTidyDate(const QDateTime& value) {
+    return m_store.set(keyOf(Bookkeeping::lastTidyDate), value);
+}
+
+std::optional<QDateTime> Settings::autoBaseline() const {
+    return m_store.date(keyOf(Bookkeeping::autoBaseline));
+}
+
+bool Settings::hasAutoBaseline() const {
+    return m_store.contains(keyOf(Bookkeeping::autoBaseline));
+}
+
+bool Settings::setAutoBaseline(const QDateTime& value) {
+    return m_store.set(keyOf(Bookkeeping::autoBaseline), value);
+}
+
+bool Settings::welcomed() const {
+    return m_store.boolean(keyOf(Bookkeeping::welcomed));
+}
+
+bool Settings::setWelcomed() {
+    return m_store.set(keyOf(Bookkeeping::welcomed), true);
 }
 
 void Settings::setDefaultMinutes(int value) {

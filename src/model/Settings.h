@@ -5,6 +5,7 @@
 #include "ClickAction.h"
 #include "TidyOptions.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,8 +17,8 @@
 class PreferencesStore;
 
 // The fifteen stored settings. Each is a property named after its key in the store, with
-// a change signal; every assignment is written through at once and then announced with
-// `written`, which tells the model what has to follow (see Effect). One table in
+// a change signal; every assignment is written through at once, and a change is then
+// announced with `written`, which tells the model what has to follow (see Effect). One table in
 // Settings.cpp gives each key its type, registered default, load rule and effect.
 class Settings : public QObject {
     Q_OBJECT
@@ -95,6 +96,24 @@ public:
     void setGrouping(Grouping value);
     void setAppearance(Appearance value);
 
+    // --- Bookkeeping kept in the same store: values of the program, not of the user. No
+    // registered default, no property, nothing follows a write.
+    enum class Bookkeeping {
+        lastTidyDate, // when the last run ended, whatever it moved (the schedule's)
+        autoBaseline, // when the schedule was last changed (it counts from then)
+        welcomed,     // the panel has opened by itself at a first launch (the shell's)
+    };
+    static QString keyOf(Bookkeeping value);
+    // The setters say whether the store could write the file.
+    std::optional<QDateTime> lastTidyDate() const;
+    bool setLastTidyDate(const QDateTime& value);
+    std::optional<QDateTime> autoBaseline() const;
+    // Whether anything is stored, of any type: a value that is no date is left as it is.
+    bool hasAutoBaseline() const;
+    bool setAutoBaseline(const QDateTime& value);
+    bool welcomed() const;
+    bool setWelcomed();
+
     // The archive folder for a stored value: the default archive when there is none, or
     // when it is empty or relative (which would put the archive wherever the program was
     // started from, and make records that undo cannot follow); logged then.
@@ -116,7 +135,8 @@ Q_SIGNALS:
     void autoWeekdayChanged();
     void groupingChanged();
     void appearanceChanged();
-    // After every assignment, changed or not, once it is stored.
+    // After an assignment that changed the value, once it is stored. The same value again
+    // is stored too, but nothing follows it: no recount, no new schedule baseline.
     void written(Settings::Effect effect);
 
 private:

@@ -27,17 +27,28 @@ namespace TidyRecord {
 // $XDG_STATE_HOME/Sorvanel/last-tidy.json
 QString defaultPath();
 
-// Replaces the record as a whole (a temporary file renamed over it, synced first).
+// Far beyond the record of any desktop (a million items make about 170 MB); more is not
+// read, so that a stray huge file cannot exhaust memory.
+inline constexpr qint64 largestRecord = qint64(256) << 20;
+
+// Replaces the record as a whole: written a piece at a time into a temporary file beside
+// it, synced, then renamed over it (a link at its name is replaced, never followed).
+bool write(const QString& path, const TidyResult& record);
+// The same for a record already in its stored form.
 bool write(const QString& path, const QByteArray& record);
 
 // The record, when it can be read and keeps to what a run writes (every item from the
 // desktop into the dated folder inside the archive root); none otherwise, with a warning
-// for a record that names other places. A record that cannot be read is left as it is.
+// for a record that names other places. A record that cannot be decoded is left as it
+// is; anything at its name that is not a regular file of ours (a link, a pipe, a device,
+// a folder, a file too large or unreadable) is set aside with one log line. Never waits
+// on what it finds.
 std::optional<TidyResult> read(const QString& path);
 
 // True when no record is left.
 bool remove(const QString& path);
 
+// True when anything, also a dangling link, is at `path`.
 bool exists(const QString& path);
 
 } // namespace TidyRecord

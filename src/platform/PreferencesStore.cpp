@@ -1,6 +1,17 @@
 #include "PreferencesStore.h"
 
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +46,51 @@ std::optional<int> strictInteger(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// Far beyond any settings file, even one that still holds an old version's last tidy.
+constexpr qint64 largestFile = qint64(256) << 20;
+
+// Why what is at `path` cannot be read as the settings without waiting or exhausting
+// memory: empty when it can (or when there is nothing). A symbolic link is followed: the
+// file it leads to is the settings file.
+QString problemWith(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) // nothing there (also no folder), so nothing to read
+        return errno == ENOENT || errno == ENOTDIR ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    struct stat st {};
+    QString problem;
+    if (::fstat(fd, &st) != 0)
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+    else if (S_ISDIR(st.st_mode))
+        problem = QStringLiteral("is a folder");
+    else if (!S_ISREG(st.st_mode))
+        problem = QStringLiteral("is not a regular file");
+    else if (st.st_size > largestFile)
+        problem = QStringLiteral("is larger than %1 MB").arg(largestFile >> 20);
+    ::close(fd);
+    return problem;
+}
+
+// Moves the name out of the way (a link itself, not what it leads to), so that the
+// settings start afresh rather than hang on a pipe or fill memory from a device.
+void setAsideIfUnusable(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    const QString problem = problemWith(encoded);
+    if (problem.isEmpty())
+        return;
+    const QString aside = path + QStringLiteral(".set-aside-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (::renameat2(AT_FDCWD, encoded.constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
+                    RENAME_NOREPLACE) != 0) {
+        // Still not to be read: the settings then live in memory only, from the defaults.
+        qWarning().noquote() << QStringLiteral(
+                                    "Sorvanel: the settings file %1 %2, and could not be set aside: %3")
+                                    .arg(path, problem, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    qWarning().noquote() << QStringLiteral("Sorvanel: the settings file %1 %2; it is set aside as %3")
+                                .arg(path, problem, aside);
+}
+
 } // namespace
 
 QString PreferencesStore::defaultPath() {
@@ -43,8 +99,16 @@ QString PreferencesStore::defaultPath() {
 }
 
 PreferencesStore::PreferencesStore(const QString& path)
-    : m_path(path)
-    , m_settings(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+    : m_path(path) {
+    setAsideIfUnusable(m_path);
+    m_usable = problemWith(QFile::encodeName(m_path)).isEmpty();
+    m_settings = std::make_unique<QSettings>(usablePath(), QSettings::IniFormat);
+}
+
+QString PreferencesStore::usablePath() const {
+    // What could not be set aside is never opened: a file of its own in memory's place.
+    return m_usable ? m_path : QString();
+}
 
 void PreferencesStore::registerDefaults(const Defaults& defaults) {
     for (const auto& [key, value] : defaults)
@@ -149,6 +213,15 @@ bool PreferencesStore::write(const QString& key, const QVariant& value) {
 }
 
 bool PreferencesStore::flush() {
+    // QSettings reads the file again when it changed on disk: whatever took its place since
+    // must not hang the program either.
+    if (!m_usable || !problemWith(QFile::encodeName(m_path)).isEmpty()) {
+        setAsideIfUnusable(m_path);
+        m_usable = problemWith(QFile::encodeName(m_path)).isEmpty();
+        m_settings = std::make_unique<QSettings>(usablePath(), QSettings::IniFormat);
+        if (!m_usable)
+            return false;
+    }
     m_settings->sync();
     m_failed = m_settings->status() != QSettings::NoError;
     return !m_failed;
@@ -159,6 +232,6 @@ void PreferencesStore::renewAfterFailure() {
         return;
     // QSettings keeps its first error for good. A fresh instance shares the unsaved values
     // (Qt keeps one cache per file), so the next write that succeeds saves them too.
-    m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(usablePath(), QSettings::IniFormat);
     m_failed = false;
 }

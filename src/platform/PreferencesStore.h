@@ -27,7 +27,10 @@
 //   date     only a date written as a date, kept to the millisecond as an instant in UTC;
 //            text that looks like a date is not one.
 // Registered defaults live in memory only and never reach the file. Every write is flushed
-// to disk at once and says whether that worked.
+// to disk at once and says whether that worked. Whatever at the file's name cannot be read
+// without waiting or without bounds (a pipe, a device, a folder, a huge or unreadable file)
+// is set aside with one log line, and the settings start afresh; a symbolic link to a
+// regular file is followed, read and written through.
 class PreferencesStore {
 public:
     using Defaults = QList<std::pair<QString, QVariant>>;
@@ -76,7 +79,10 @@ private:
     bool flush();
     void renewAfterFailure();
 
+    QString usablePath() const;
+
     QString m_path;
+    bool m_usable = true;
     std::unique_ptr<QSettings> m_settings;
     QHash<QString, QVariant> m_defaults;
     bool m_failed = false;

@@ -100,7 +100,7 @@ private Q_SLOTS:
 
     void clickRoutesToThePanelAndBack() {
         ModelFixture fixture;
-        fixture.store.set(QStringLiteral("welcomed"), true); // no first-run panel of its own
+        Settings(fixture.store).setWelcomed(); // no first-run panel of its own
         Shell shell(fixture);
         shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
         QVERIFY(shell->popover().shown());
@@ -118,7 +118,7 @@ private Q_SLOTS:
 
     void menuClosesThePanelFirst() {
         ModelFixture fixture;
-        fixture.store.set(QStringLiteral("welcomed"), true);
+        Settings(fixture.store).setWelcomed();
         Shell shell(fixture);
         shell->togglePopover();
         QVERIFY(shell->popover().shown());
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     void menuTogglesTheLoginItem() {
         ModelFixture fixture;
-        fixture.store.set(QStringLiteral("welcomed"), true);
+        Settings(fixture.store).setWelcomed();
         Shell shell(fixture);
         const auto loginEntry = [&shell] {
             shell->tray().showMenu();
@@ -232,7 +232,7 @@ private Q_SLOTS:
         ModelFixture fixture;
         {
             Shell shell(fixture);
-            QVERIFY(fixture.store.boolean(QStringLiteral("welcomed")));
+            QVERIFY(Settings(fixture.store).welcomed());
             QTRY_VERIFY(shell->popover().shown());
         }
         Shell again(fixture);
@@ -270,7 +270,7 @@ private Q_SLOTS:
         if (settings)
             QCOMPARE(shell->settingsWindow()->pos(), QPoint(520, 80));
         QCOMPARE(shell->activationPolicy(), ActivationPolicy::regular);
-        QVERIFY(!fixture.store.boolean(QStringLiteral("welcomed")));
+        QVERIFY(!Settings(fixture.store).welcomed());
     }
 
     void previewOptionsReachTheModel() {
@@ -283,7 +283,8 @@ private Q_SLOTS:
                      QStringLiteral("--only"), QStringLiteral("panel")});
         QTRY_VERIFY_WITH_TIMEOUT(shell.model.awake().active(), 10000);
         QCOMPARE(shell.model.awake().minutes(), 30);
-        QCOMPARE(shell.model.settings().keepNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png")}));
+        QCOMPARE(shell.model.settings().keepNames(),
+                 (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png")}));
         QCOMPARE(QDir(eyes).entryList(QDir::Files).size(), 4);
     }
 
@@ -296,7 +297,7 @@ private Q_SLOTS:
 
     void withoutATrayThePanelIsAWindow() {
         ModelFixture fixture;
-        fixture.store.set(QStringLiteral("welcomed"), true);
+        Settings(fixture.store).setWelcomed();
         Shell shell(fixture, {}, false);
         QVERIFY(shell->panelWindow() && shell->panelWindow()->isVisible());
         QCOMPARE(shell->panelWindow()->windowTitle(), QStringLiteral("Sorvanel"));
@@ -308,7 +309,7 @@ private Q_SLOTS:
 
     void secondLaunchShowsAndNeverCloses() {
         ModelFixture fixture;
-        fixture.store.set(QStringLiteral("welcomed"), true);
+        Settings(fixture.store).setWelcomed();
         Shell shell(fixture);
         shell->showPanel();
         QVERIFY(shell->popover().shown());

@@ -447,6 +447,33 @@ def case_second_launch(case):
     check(third.running(), "a launch after a killed copy did not start")
 
 
+def case_odd_state_files(case):
+    """A pipe, or a link to /dev/zero, in place of the settings file and of the last tidy's
+    record: the program starts all the same (what it found set aside), and SIGTERM ends it."""
+    for kind in ("fifo", "zero"):
+        state = os.path.join(case.work, f"state-{kind}")
+        config = os.path.join(case.work, f"config-{kind}")
+        odd = [os.path.join(config, "Sorvanel", "Sorvanel.conf"), os.path.join(state, "Sorvanel", "last-tidy.json")]
+        for path in odd:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            if kind == "fifo":
+                os.mkfifo(path, 0o600)
+            else:
+                os.symlink("/dev/zero", path)
+        program = case.desktop.launch(
+            [case.program_path, "--demo-desktop", case.demo],
+            {"XDG_CONFIG_HOME": config, "XDG_STATE_HOME": state, "QT_LOGGING_RULES": "sorvanel.shell.debug=true"})
+        program.wait_log(r"sorvanel\.shell: launched", 20)
+        for path in odd:
+            check(program.find(re.escape(path) + r".*set aside as"), f"{path} ({kind}) was not set aside")
+        program.process.send_signal(signal.SIGTERM)
+        try:
+            program.process.wait(10)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end on SIGTERM with a {kind} as its files")
+        check(program.process.returncode == 0, f"exit status {program.process.returncode} with a {kind}")
+
+
 def case_previews(case):
     """--preview --only panel, --only settings, both; --dump-eyes writes the four images."""
     runs = [("panel", ["--only", "panel"], True, False), ("settings", ["--only", "settings"], False, True),
@@ -877,6 +904,7 @@ def case_ctl_run(case):
 
 CASES = {
     "tray": case_tray,
+    "odd_state_files": case_odd_state_files,
     "menu_tidy": case_menu_tidy,
     "menu_after_panel": case_menu_after_panel,
     "awake_quit": case_awake_quit,

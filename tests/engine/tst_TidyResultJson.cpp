@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TidyResult)
@@ -244,6 +246,33 @@ private Q_SLOTS:
         QCOMPARE(FileName::encode(back->failures.first()), QByteArray("\xff\xfe"));
         QCOMPARE(*back, result);
         QCOMPARE(FileName::forDisplay(back->failures.first()), QStringLiteral("\ufffd\ufffd"));
+    }
+
+    // A large record goes to its file and comes back a piece at a time: names that need
+    // escapes, surrogate pairs and raw bytes fall across the pieces' edges somewhere, and
+    // the file reads back equal; a file beyond the cap is refused whole.
+    void largeRecordStreamsThroughAFile() {
+        TidyResult result = sample();
+        const QStringList names{QStringLiteral("plain"), QStringLiteral("quote \" and \\ back"),
+                                QStringLiteral("tab\tnew\nline"), QStringLiteral("caf\u00e9 \U0001F600"),
+                                FileName::decode("raw \xff\xfe")};
+        for (int i = 0; i < 30000; ++i) {
+            const QString name = names.at(i % names.size()) + QString::number(i) + QStringLiteral(".txt");
+            result.moves.append({QStringLiteral("/home/u/Desktop/") + name, result.folder + u'/' + name});
+        }
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QCOMPARE(TidyResultJson::write(file.handle(), result), 0);
+        QVERIFY2(file.size() > 3 << 20, "the record fits one piece; the test shows nothing");
+        ::lseek(file.handle(), 0, SEEK_SET);
+        QCOMPARE(file.readAll(), TidyResultJson::encode(result));
+
+        ::lseek(file.handle(), 0, SEEK_SET);
+        const std::optional<TidyResult> back = TidyResultJson::read(file.handle(), qint64(64) << 20);
+        QVERIFY(back);
+        QCOMPARE(*back, result);
+        ::lseek(file.handle(), 0, SEEK_SET);
+        QVERIFY(!TidyResultJson::read(file.handle(), file.size() - 1));
     }
 };
 

@@ -93,6 +93,7 @@ private Q_SLOTS:
         f->clock.set(QDateTime::currentDateTime());
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("new.txt"))));
         model().settings().setMinAgeDays(minAgeDays);
+        model().refreshDesktop(); // the default of no age limit is no change
         QVERIFY(f->settle());
         QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("new.txt")});
         QCOMPARE(model().desktop().count(), count);
@@ -107,17 +108,20 @@ private Q_SLOTS:
         QCOMPARE(f->store.stringList(QStringLiteral("keepNames")), QStringList{QStringLiteral("Report.pdf")});
     }
 
+    // Written, but no change: the desktop is not listed again for it.
     void unkeepingAnAbsentNameStillWrites() {
         model().setKept(QStringLiteral("Report.pdf"), true);
         QVERIFY(f->settle());
         QVERIFY(f->store.remove(QStringLiteral("keepNames")));
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("notes.txt"))));
+        QSignalSpy announced(&model().settings(), &Settings::written);
 
         model().setKept(QStringLiteral("Other.txt"), false);
         QVERIFY(f->fileHasKey(QStringLiteral("keepNames")));
         QCOMPARE(model().settings().keepNames(), QStringList{QStringLiteral("Report.pdf")});
         QVERIFY(f->settle());
-        QCOMPARE(model().desktop().count(), 1); // refreshed
+        QCOMPARE(announced.size(), 0);
+        QCOMPARE(model().desktop().count(), 0);
     }
 
     void equivalentSpellingsAreOneName() {

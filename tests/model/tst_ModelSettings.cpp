@@ -59,6 +59,14 @@ QList<std::pair<const char*, QVariant>> otherValues() {
     };
 }
 
+QVariant otherValue(const QString& key) {
+    for (const auto& [name, value] : otherValues()) {
+        if (key == QLatin1String(name))
+            return value;
+    }
+    return {};
+}
+
 void settingRows() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("other");
@@ -129,7 +137,7 @@ private Q_SLOTS:
         const AppModel& model = f->createModel();
         QCOMPARE(modelValue(model, key), expected);
         QVERIFY2(!f->fileHasKey(key), "a registered default was written to the file");
-        QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), f->clock.now());
+        QCOMPARE(f->model->settings().autoBaseline(), f->clock.now());
         QVERIFY(model.desktop().access());
         QVERIFY(!model.tidyState().lastTidy());
     }
@@ -167,12 +175,12 @@ private Q_SLOTS:
     void existingBaselineIsKept() {
         QFETCH(QVariant, baseline);
         if (baseline.typeId() == QMetaType::QDateTime)
-            QVERIFY(f->store.set(QStringLiteral("autoBaseline"), baseline.toDateTime()));
+            QVERIFY(Settings(f->store).setAutoBaseline(baseline.toDateTime()));
         else
-            QVERIFY(f->store.set(QStringLiteral("autoBaseline"), baseline.toString()));
-        const QVariant before = f->store.object(QStringLiteral("autoBaseline"));
+            QVERIFY(f->store.set(Settings::keyOf(Settings::Bookkeeping::autoBaseline), baseline.toString()));
+        const QVariant before = f->store.object(Settings::keyOf(Settings::Bookkeeping::autoBaseline));
         f->createModel();
-        QCOMPARE(f->store.object(QStringLiteral("autoBaseline")), before);
+        QCOMPARE(f->store.object(Settings::keyOf(Settings::Bookkeeping::autoBaseline)), before);
     }
 
     void everyAssignmentWrites_data() { settingRows(); }
@@ -203,7 +211,7 @@ private Q_SLOTS:
         connect(&model.settings(), &Settings::written, &model, [&] {
             seen.append(modelValue(model, key));
             storedWhenWritten.append(storedValue(f->store, key, other) == other ? QStringLiteral("stored")
-                                                                               : QStringLiteral("not yet"));
+                                                                                : QStringLiteral("not yet"));
         });
 
         assignSetting(model, key, other);
@@ -211,10 +219,24 @@ private Q_SLOTS:
         QCOMPARE(seen, QVariantList{other});
         QCOMPARE(storedWhenWritten, QStringList{QStringLiteral("stored")});
 
-        // The same value again is written, but it is no change.
+        // The same value again is written, but it is no change: nothing follows it.
         assignSetting(model, key, other);
         QCOMPARE(notified.size(), 1);
-        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(storedValue(f->store, key, other), other);
+    }
+
+    // The bookkeeping values keep their names in the file (older versions read them).
+    void bookkeepingKeepsItsKeys() {
+        AppModel& model = f->createModel();
+        Settings& settings = model.settings();
+        QVERIFY(settings.setLastTidyDate(f->clock.now()) && settings.setAutoBaseline(f->clock.now()) &&
+                settings.setWelcomed());
+        for (const char* key : {"lastTidyDate", "autoBaseline", "welcomed"})
+            QVERIFY2(f->fileHasKey(QLatin1String(key)), key);
+        QCOMPARE(settings.lastTidyDate(), f->clock.now());
+        QCOMPARE(settings.autoBaseline(), f->clock.now());
+        QVERIFY(settings.welcomed());
     }
 
     // The table, the properties and this test's rows name the same fifteen settings, each
@@ -250,9 +272,12 @@ private Q_SLOTS:
     void scheduleSettingsResetBaseline() {
         QFETCH(QString, key);
         AppModel& model = f->createModel();
+        const std::optional<QDateTime> created = f->model->settings().autoBaseline();
         f->clock.jump(std::chrono::hours(5));
-        assignSetting(model, key, modelValue(model, key)); // unchanged, still a change of the schedule
-        QCOMPARE(f->store.date(QStringLiteral("autoBaseline")), f->clock.now());
+        assignSetting(model, key, modelValue(model, key)); // unchanged: the schedule is the same
+        QCOMPARE(f->model->settings().autoBaseline(), created);
+        assignSetting(model, key, otherValue(key));
+        QCOMPARE(f->model->settings().autoBaseline(), f->clock.now());
     }
 
     // Which settings change the items a tidy would take, and so recount the desktop.
@@ -272,10 +297,24 @@ private Q_SLOTS:
         QFETCH(bool, refreshes);
         AppModel& model = f->createModel();
         QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("notes.txt"))));
+        // Unchanged, nothing follows.
         assignSetting(model, key, modelValue(model, key));
         QVERIFY(f->settle());
+        QCOMPARE(model.desktop().items(), QStringList());
+        // A change that still takes notes.txt.
+        const QHash<QString, QVariant> changed{
+            {QStringLiteral("keepNames"), QStringList{QStringLiteral("Report.pdf")}},
+            {QStringLiteral("minAgeDays"), -1},
+            {QStringLiteral("leaveFolders"), true},
+            {QStringLiteral("archivePath"), f->dir.filePath(QStringLiteral("Other archive"))},
+            {QStringLiteral("sortByKind"), true},
+            {QStringLiteral("grouping"), int(Grouping::month)},
+        };
+        assignSetting(model, key, changed.value(key));
+        QVERIFY(f->settle());
         QCOMPARE(model.desktop().count(), refreshes ? 1 : 0);
-        QCOMPARE(model.desktop().items(), refreshes ? QStringList{QStringLiteral("notes.txt")} : QStringList());
+        QCOMPARE(model.desktop().items(),
+                 refreshes ? QStringList{QStringLiteral("notes.txt")} : QStringList());
     }
 
     void keepDisplayOnWithoutSessionOnlyWrites() {
@@ -321,7 +360,10 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         AppModel& model = f->createModel();
         f->paletteDark = paletteDark;
-        model.settings().setAppearance(Appearance(appearance));
+        // Through another value first: only a change is applied.
+        const Appearance wanted = Appearance(appearance);
+        model.settings().setAppearance(wanted == Appearance::system ? Appearance::dark : Appearance::system);
+        model.settings().setAppearance(wanted);
         QCOMPARE(model.darkScheme(), dark);
     }
 };

@@ -34,8 +34,8 @@ class TestModelStartup : public QObject {
     bool scheduleDueAtTen() {
         f->clock.set(ModelFixture::local(2026, 12, 3, 9, 58));
         return f->store.set(QStringLiteral("autoHour"), 10) &&
-               f->store.set(QStringLiteral("autoBaseline"), ModelFixture::local(2026, 11, 1, 12)) &&
-               f->store.set(QStringLiteral("lastTidyDate"), ModelFixture::local(2026, 12, 2, 10, 30));
+               Settings(f->store).setAutoBaseline(ModelFixture::local(2026, 11, 1, 12)) &&
+               Settings(f->store).setLastTidyDate(ModelFixture::local(2026, 12, 2, 10, 30));
     }
 
 private Q_SLOTS:
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(model().tidyState().tidying(), 30000);
         QVERIFY(f->awaitRunResult(1)); // besides the schedule timer
         f->clock.advance(900ms);
-        QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), ModelFixture::local(2026, 12, 3, 17, 58));
+        QCOMPARE(f->model->settings().lastTidyDate(), ModelFixture::local(2026, 12, 3, 17, 58));
     }
 
     void scheduleTimerChecks() {

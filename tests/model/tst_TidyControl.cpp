@@ -5,6 +5,10 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -22,6 +26,7 @@ class TestTidyControl : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ModelFixture> f;
+    QString m_mounted; // a file system a test mounted, unmounted after it
 
     AppModel& model() { return *f->model; }
 
@@ -45,7 +50,12 @@ private Q_SLOTS:
         f->createModel();
     }
 
-    void cleanup() { f.reset(); }
+    void cleanup() {
+        if (!m_mounted.isEmpty())
+            ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
+        m_mounted.clear();
+        f.reset();
+    }
 
     // The stored last tidy is used only when it keeps to what a run writes: an edited or
     // damaged record must not let "Undo Last Tidy" reach beyond the desktop and the archive.
@@ -145,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(f->runTidy(automatic));
         QCOMPARE(f->toasts.shown, toasts);
         QCOMPARE(model().flash(), banner);
-        QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), started);
+        QCOMPARE(f->model->settings().lastTidyDate(), started);
         QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(!f->hasRecord());
         QVERIFY2(!QFileInfo::exists(f->archive()), "a run with nothing to move made folders");
@@ -181,7 +191,7 @@ private Q_SLOTS:
                      toast("Desktop cleaned", QStringLiteral("0 items moved to ") + dayFolder, "sparkles")});
         QCOMPARE(model().flash(), QStringLiteral("3 items couldn't be moved."));
         QVERIFY(!model().tidyState().lastTidy());
-        QVERIFY(f->store.date(QStringLiteral("lastTidyDate")));
+        QVERIFY(f->model->settings().lastTidyDate());
     }
 
     void shortestRunShowsForNineTenths() {
@@ -253,7 +263,8 @@ private Q_SLOTS:
         f->clock.set(f->clock.now().addSecs(-3600)); // the wall clock corrected an hour back
         QVERIFY(f->awaitRunResult(pending));
         f->clock.advance(900ms);
-        QVERIFY2(!model().tidyState().tidying(), "the working phase outlasted the shortest run by the time set back");
+        QVERIFY2(!model().tidyState().tidying(),
+                 "the working phase outlasted the shortest run by the time set back");
     }
 
     void phaseRestsAfterDone() {
@@ -304,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(model().tidyState().lastTidy()->count, 5);
         for (int i = 0; i < deleted; ++i)
             QVERIFY(QFile::remove(f->record()->moves.at(i).to));
-        const QDateTime lastTidy = *f->store.date(QStringLiteral("lastTidyDate"));
+        const QDateTime lastTidy = *f->model->settings().lastTidyDate();
         f->toasts.shown.clear();
 
         QVERIFY(f->runUndo());
@@ -312,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(model().flash(), banner);
         QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(!f->hasRecord());
-        QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), lastTidy);
+        QCOMPARE(f->model->settings().lastTidyDate(), lastTidy);
         QCOMPARE(QDir(ModelFixture::desktopFolder()).entryList(QDir::Files).size(), 5 - deleted);
         QVERIFY2(!QFileInfo::exists(f->archive() + QStringLiteral("/2026")),
                  "emptied archive folders stayed");
@@ -382,24 +393,81 @@ private Q_SLOTS:
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
         QVERIFY(f->runTidy(false));
         QVERIFY(TestSupport::writeFile(f->services.recordPath, "damaged"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the last tidy's record at .* could not be read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the last tidy's record at .* could not be read")));
         QVERIFY(f->runUndo());
-        QCOMPARE(model().flash(), QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
+        QCOMPARE(model().flash(),
+                 QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
         QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
     }
 
-    // A record that cannot be written (its folder is a file here) is kept in memory, so
-    // that the tidy can still be undone in this run.
+    // A record that cannot be written (a folder full of things holds its name here) is
+    // kept in memory, so that the tidy can still be undone in this run; the banner says
+    // that it cannot be after a restart, as no journal was kept either.
     void unwritableRecordStillUndoes() {
-        QVERIFY(TestSupport::writeFile(QFileInfo(f->services.recordPath).path()));
+        QVERIFY(TestSupport::writeFile(f->services.recordPath + QStringLiteral("/inside")));
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the record of this tidy could not be written")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the last tidy's record could not be written")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Sorvanel: this tidy was kept neither in a journal nor in a record")));
         QVERIFY(f->runTidy(false));
         QCOMPARE(model().tidyState().lastTidy()->count, 1);
+        QCOMPARE(model().flash(),
+                 QStringLiteral("This tidy couldn't be saved: it can be undone only until Sorvanel quits."));
         QVERIFY(f->runUndo());
-        QCOMPARE(f->toasts.shown.last(), toast("Tidy undone", QStringLiteral("1 item back on the desktop"), "arrow.uturn.backward"));
+        QCOMPARE(f->toasts.shown.last(),
+                 toast("Tidy undone", QStringLiteral("1 item back on the desktop"), "arrow.uturn.backward"));
         QVERIFY(QFileInfo::exists(f->onDesktop(QStringLiteral("notes.txt"))));
+    }
+
+    // A tidy that could be undone neither from its journal nor from its record after a
+    // restart does not start: nothing moves, and the banner says why.
+    void tidyThatCannotBeKeptIsRefused_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("a file in the state folder's place") << "file";
+        QTest::newRow("state folder read-only") << "read-only";
+        QTest::newRow("state folder full") << "full";
+    }
+    void tidyThatCannotBeKeptIsRefused() {
+        QFETCH(QString, state);
+        const QString folder = QFileInfo(f->services.recordPath).path();
+        if (state == QLatin1String("file")) {
+            QVERIFY(TestSupport::writeFile(folder));
+        } else if (::getuid() != 0 && state == QLatin1String("read-only")) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            // The superuser writes anywhere a mode forbids: a file system of its own then.
+            QVERIFY(QDir().mkpath(folder));
+            const QByteArray where = QFile::encodeName(folder);
+            const bool full = state == QLatin1String("full");
+            if (::mount("tmpfs", where.constData(), "tmpfs", full ? 0 : MS_RDONLY, "size=16k") != 0)
+                QSKIP("needs a tmpfs of its own: mount was refused");
+            m_mounted = folder;
+            // Filled to the last block.
+            if (full) {
+                QFile filler(folder + QStringLiteral("/filler"));
+                QVERIFY(filler.open(QIODevice::WriteOnly));
+                while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) {
+                }
+            }
+        }
+        QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: no tidy, as it could not be kept for undo in ")));
+        QSignalSpy finished(&model(), &AppModel::tidyFinished);
+        QVERIFY(f->runTidy(false));
+        QCOMPARE(model().flash(), QStringLiteral("Nothing was moved: the tidy couldn't be saved for undo."));
+        QVERIFY2(QFileInfo::exists(f->onDesktop(QStringLiteral("notes.txt"))),
+                 "the tidy moved an item it could not keep");
+        QVERIFY(!model().tidyState().lastTidy());
+        QVERIFY(!f->model->settings().lastTidyDate());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(3).toString(),
+                 QStringLiteral("Nothing was moved: the tidy couldn't be saved for undo."));
     }
 
     void lastTidyText() {
@@ -464,8 +532,8 @@ private Q_SLOTS:
         f->model.reset();
         f->clock.set(ModelFixture::local(2026, 12, 3, 4, 2));
         QVERIFY(f->store.set(QStringLiteral("autoTidy"), schedule));
-        QVERIFY(f->store.set(QStringLiteral("lastTidyDate"), lastTidy));
-        QVERIFY(f->store.set(QStringLiteral("autoBaseline"), ModelFixture::local(2026, 11, 1, 12)));
+        QVERIFY(Settings(f->store).setLastTidyDate(lastTidy));
+        QVERIFY(Settings(f->store).setAutoBaseline(ModelFixture::local(2026, 11, 1, 12)));
         f->createModel();
 
         model().checkSchedule();
@@ -474,7 +542,7 @@ private Q_SLOTS:
             QVERIFY(f->awaitRunResult(0));
             f->clock.advance(900ms);
             QVERIFY(f->toasts.shown.isEmpty()); // automatic, nothing to move
-            QCOMPARE(f->store.date(QStringLiteral("lastTidyDate")), f->clock.now().addMSecs(-900));
+            QCOMPARE(f->model->settings().lastTidyDate(), f->clock.now().addMSecs(-900));
         }
     }
 };

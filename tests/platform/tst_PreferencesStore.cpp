@@ -5,6 +5,9 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QDateTime utcMs(qint64 ms) {
@@ -286,6 +289,58 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeFile(path, ini));
         PreferencesStore store(path);
         QCOMPARE(::readAs(store, key, readAs), expected);
+    }
+
+    // What is at the file's name decides how the settings start: a link to a file is
+    // read and written through (dotfile managers keep the file elsewhere); anything that
+    // cannot be read without waiting or without bounds is set aside, and the settings
+    // start afresh and are written to a new file.
+    void oddSettingsFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("a link to a file") << "link" << false;
+        QTest::newRow("a pipe") << "fifo" << true;
+        QTest::newRow("a link to /dev/zero") << "zero" << true;
+        QTest::newRow("a folder") << "folder" << true;
+        QTest::newRow("huge") << "huge" << true;
+        QTest::newRow("unreadable") << "unreadable" << (::getuid() != 0);
+    }
+    void oddSettingsFiles() {
+        QFETCH(QString, kind);
+        QFETCH(bool, setAside);
+        const QString path = newPath();
+        const QByteArray where = QFile::encodeName(path);
+        const QString target = m_dir.filePath(QStringLiteral("dotfiles-%1.conf").arg(m_files));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(TestSupport::writeFile(target, "[General]\nkept=7\n"));
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(where.constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("huge")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(300) << 20));
+        } else {
+            QVERIFY(TestSupport::writeFile(path, "[General]\nkept=7\n"));
+            QCOMPARE(::chmod(where.constData(), 0), 0);
+        }
+        if (setAside)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   "^Sorvanel: the settings file .* set aside as ")));
+        PreferencesStore store(path);
+        QCOMPARE(store.integer(QStringLiteral("kept")), setAside ? 0 : 7);
+        QVERIFY(store.set(QStringLiteral("written"), 1));
+        struct stat st {};
+        QVERIFY(::stat(where.constData(), &st) == 0 && S_ISREG(st.st_mode));
+        QCOMPARE(reopened(store)->integer(QStringLiteral("written")), 1);
+        if (kind == QLatin1String("link")) {
+            QVERIFY2(QFileInfo(path).isSymLink(), "the link was replaced rather than written through");
+            QVERIFY(TestSupport::readFile(target).contains("written=1"));
+        }
     }
 
     void failedWriteIsReportedAndKept() {

@@ -49,9 +49,10 @@ ScriptingService::ScriptingService(AppModel& model, const QDBusConnection& bus, 
     m_announced = properties();
 
     connect(&m_model, &AppModel::tidyFinished, this,
-            [this](qsizetype moved, qsizetype failed, const QString& folder) {
+            [this](qsizetype moved, qsizetype failed, const QString& folder, const QString& problem) {
                 for (const QDBusMessage& call : std::exchange(m_tidyCalls, {}))
-                    m_bus.send(call.createReply({uint(moved), uint(failed), folder}));
+                    m_bus.send(problem.isEmpty() ? call.createReply({uint(moved), uint(failed), folder})
+                                                 : call.createErrorReply(failedError, problem));
             });
     connect(&m_model, &AppModel::undoFinished, this,
             [this](int restored, int failed, const QString& problem) {
