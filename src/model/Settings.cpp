@@ -157,7 +157,9 @@ void Settings::assign(const Key<T>& key, T value) {
     // Stored all the same: a value that loaded as another (a number that names no
     // option) is put right in the file.
     store(m_store, QLatin1String(key.name), field);
-    if (differs)
+    // Only a change is followed by its effect, with one exception: choosing the schedule's
+    // time again, even the same one, starts the schedule counting from now.
+    if (differs || key.effect == Effect::resetBaseline)
         Q_EMIT written(key.effect);
 }
 

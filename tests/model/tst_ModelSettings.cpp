@@ -219,10 +219,13 @@ private Q_SLOTS:
         QCOMPARE(seen, QVariantList{other});
         QCOMPARE(storedWhenWritten, QStringList{QStringLiteral("stored")});
 
-        // The same value again is written, but it is no change: nothing follows it.
+        // The same value again is written, but it is no change: nothing follows it, except
+        // that a schedule setting chosen again starts the schedule anew.
         assignSetting(model, key, other);
         QCOMPARE(notified.size(), 1);
-        QCOMPARE(seen.size(), 1);
+        const bool schedule = key == QLatin1String("autoTidy") || key == QLatin1String("autoHour") ||
+                              key == QLatin1String("autoWeekday");
+        QCOMPARE(seen.size(), schedule ? 2 : 1);
         QCOMPARE(storedValue(f->store, key, other), other);
     }
 
@@ -272,12 +275,12 @@ private Q_SLOTS:
     void scheduleSettingsResetBaseline() {
         QFETCH(QString, key);
         AppModel& model = f->createModel();
-        const std::optional<QDateTime> created = f->model->settings().autoBaseline();
         f->clock.jump(std::chrono::hours(5));
-        assignSetting(model, key, modelValue(model, key)); // unchanged: the schedule is the same
-        QCOMPARE(f->model->settings().autoBaseline(), created);
+        assignSetting(model, key, modelValue(model, key)); // unchanged, still a choice of the schedule
+        QCOMPARE(model.settings().autoBaseline(), f->clock.now());
+        f->clock.jump(std::chrono::hours(1));
         assignSetting(model, key, otherValue(key));
-        QCOMPARE(f->model->settings().autoBaseline(), f->clock.now());
+        QCOMPARE(model.settings().autoBaseline(), f->clock.now());
     }
 
     // Which settings change the items a tidy would take, and so recount the desktop.
