@@ -10,6 +10,7 @@
 
 class AppModel;
 class QDBusServiceWatcher;
+class QDBusUnixFileDescriptor;
 class QTimer;
 
 // The program's interface for scripts on the user's session bus (org.sorvanel.Sorvanel,
@@ -53,6 +54,7 @@ public:
     uint Tidy(uint& failed, QString& folder);
     uint Undo(uint& failed);
     QString PlanTidy(PlannedMoves& moves);
+    QString PlanTidyTo(const QDBusUnixFileDescriptor& plan, uint& items);
 
 private:
     // Sends what changed of the properties, once per turn of the event loop.
