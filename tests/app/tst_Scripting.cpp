@@ -124,7 +124,7 @@ private Q_SLOTS:
     void init() {
         f = std::make_unique<ModelFixture>();
         QVERIFY(f->store.set(QStringLiteral("archivePath"), f->archive()));
-        service = std::make_unique<ScriptingService>(f->createModel());
+        service = std::make_unique<ScriptingService>(f->createModel(), QDBusConnection::sessionBus());
         service->publish();
         QTRY_VERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QString(ScriptingService::serviceName)));

@@ -90,7 +90,8 @@ ScriptingService::ScriptingService(AppModel& model, const QDBusConnection& bus, 
 ScriptingService::~ScriptingService() = default;
 
 void ScriptingService::publish() {
-    new SorvanelAdaptor(this);
+    if (!findChild<SorvanelAdaptor*>())
+        new SorvanelAdaptor(this);
     if (!m_bus.isConnected() || !m_bus.registerObject(objectPath, this)) {
         qWarning().noquote() << QStringLiteral("Sorvanel: scripts cannot reach this copy: no session bus");
         return;
@@ -114,6 +115,40 @@ void ScriptingService::publish() {
             << QStringLiteral("Sorvanel: scripts cannot reach this copy: %1 is taken on the session bus")
                    .arg(serviceName);
     });
+    // Which bus this is: a caller's name means the same caller only on the same bus.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    auto* id = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(id, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<QString> reply = *call;
+        call->deleteLater();
+        const QString before = std::exchange(m_busId, reply.isError() ? QString() : reply.value());
+        const QStringList callers = std::exchange(m_rebinding, {});
+        for (const QString& caller : callers) {
+            if (!before.isEmpty() && before == m_busId)
+                bind(caller);
+            else
+                callerLeft(caller);
+        }
+    });
+}
+
+void ScriptingService::moveTo(const QDBusConnection& bus) {
+    // Whoever waited for an answer over the lost connection has had the bus's error instead.
+    m_tidyCalls.clear();
+    m_undoCalls.clear();
+    // The callers a session is bound to: still here if this is the same bus and they are on it.
+    m_rebinding = m_callers->watchedServices();
+    m_callers->setWatchedServices({});
+    m_bus = bus;
+    m_callers->setConnection(m_bus);
+    for (const QString& caller : std::as_const(m_rebinding))
+        m_callers->addWatchedService(caller); // so that callerLeft() finds them
+    publish();
+    // What the new connection's listeners know is nothing yet.
+    m_announced.clear();
+    announceSoon();
 }
 
 // --- Properties ----------------------------------------------------------------------------
