@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <poll.h>
@@ -54,20 +56,27 @@ public:
         const char* at = m_buffer.constData();
         qsizetype left = m_buffer.size();
         while (left > 0 && m_error.isEmpty()) {
-            const ssize_t wrote = ::write(m_fd, at, size_t(left));
+            // Whether or not the caller's descriptor blocks: a write no larger than PIPE_BUF
+            // to a pipe that polls writable never waits, so a reader that stops reading holds
+            // this thread only until the limit.
+            pollfd ready{m_fd, POLLOUT, 0};
+            const int polled = ::poll(&ready, 1, PlanStream::stallLimitMs);
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled == 0) {
+                m_error = QStringLiteral("nothing read the plan for %1 seconds")
+                              .arg(PlanStream::stallLimitMs / 1000);
+                break;
+            }
+            if (polled < 0) {
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            const ssize_t wrote = ::write(m_fd, at, size_t(std::min<qsizetype>(left, PIPE_BUF)));
             if (wrote > 0) {
                 at += wrote;
                 left -= wrote;
-            } else if (wrote < 0 && errno == EAGAIN) {
-                // A descriptor without blocking: wait for the reader, though not for ever.
-                pollfd ready{m_fd, POLLOUT, 0};
-                const int polled = ::poll(&ready, 1, PlanStream::stallLimitMs);
-                if (polled == 0)
-                    m_error = QStringLiteral("nothing read the plan for %1 seconds")
-                                  .arg(PlanStream::stallLimitMs / 1000);
-                else if (polled < 0 && errno != EINTR)
-                    m_error = QString::fromLocal8Bit(std::strerror(errno));
-            } else if (wrote < 0 && errno != EINTR) {
+            } else if (wrote < 0 && errno != EINTR && errno != EAGAIN) {
                 m_error = errno == EPIPE ? QStringLiteral("the reader has gone")
                                          : QString::fromLocal8Bit(std::strerror(errno));
             }
