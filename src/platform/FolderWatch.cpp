@@ -76,8 +76,6 @@ void FolderWatch::follow(const QString& path) {
     if (path.isEmpty() || !m_path.isEmpty() || m_fd >= 0)
         return;
     m_path = path;
-    // Its first watch says what is there then, as every later return does.
-    m_lost = true;
     m_poll = new QTimer(this);
     m_poll->setSingleShot(true);
     m_poll->setInterval(pollMs);

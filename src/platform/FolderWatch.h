@@ -41,8 +41,9 @@ public:
 
     bool watch(const QString& path) { return attach(open(path)); }
 
-    // Watches the folder at `path` from now on, whatever happens to it (see above), with a
-    // `changed()` once it is first watched. Once only; not with `attach`.
+    // Watches the folder at `path` from now on, whatever happens to it (see above). A folder
+    // there from the start gives no `changed()` for being watched; one that was missing does.
+    // Once only; not with `attach`.
     void follow(const QString& path);
 
     // Whether the folder itself is watched: false before a watch is attached, while a followed

@@ -1,6 +1,7 @@
 #include "FolderWatch.h"
 #include "TestSupport.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -171,6 +172,9 @@ private Q_SLOTS:
             break;
         case Loss::missingAtStart:
         case Loss::parentMissingAtStart:
+            // Its first look has found nothing.
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+            settle();
             break;
         }
         QTRY_VERIFY(!watch.isWatching());
