@@ -1,5 +1,6 @@
 #include "CtlClient.h"
 #include "ChildProcess.h"
+#include "TerminalText.h"
 
 #include <QDateTime>
 #include <QDBusArgument>
@@ -32,35 +33,9 @@ QString counted(qint64 n) {
     return QString::number(n) + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
 
-// Every control character (C0, DEL, C1) as an escape, so that a name cannot move the
-// cursor, retitle the terminal or end a line: \t, \n and \r, else \xHH or, for C1, \u00HH.
-// With `backslashes`, a backslash is doubled too, so that the escapes read back unambiguously.
-QString escaped(const QString& text, bool backslashes) {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (code == u'\\' && backslashes)
-            result += QLatin1String("\\\\");
-        else if (code == u'\t')
-            result += QLatin1String("\\t");
-        else if (code == u'\n')
-            result += QLatin1String("\\n");
-        else if (code == u'\r')
-            result += QLatin1String("\\r");
-        else if (code < 0x20 || code == 0x7f)
-            result += QStringLiteral("\\x%1").arg(uint(code), 2, 16, QLatin1Char('0'));
-        else if (code >= 0x80 && code < 0xa0)
-            result += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
-        else
-            result += c;
-    }
-    return result;
-}
-
 // A name as one field of a line.
 QString field(const QString& text) {
-    return escaped(text, true);
+    return TerminalText::escaped(text, true);
 }
 
 QString lastComponent(const QString& path) {
@@ -92,7 +67,7 @@ void CtlClient::out(const QString& line) const {
 
 void CtlClient::err(const QString& line) const {
     // The program's messages can quote names too.
-    put(m_err, QStringLiteral("sorvanelctl: ") + escaped(line, false));
+    put(m_err, QStringLiteral("sorvanelctl: ") + TerminalText::escaped(line, false));
 }
 
 int CtlClient::failure(const QDBusMessage& reply) const {
