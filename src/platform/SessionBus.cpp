@@ -21,9 +21,10 @@ struct Current {
     quint64 attempts = 0;
 };
 
+// Never destroyed: a connection torn down after the application has gone warns.
 Current& current() {
-    static Current state;
-    return state;
+    static Current* state = new Current;
+    return *state;
 }
 
 QString nameOf(quint64 attempt) {
