@@ -1,4 +1,5 @@
 #include "../model/ModelFixture.h"
+#include "ColorSchemeMonitor.h"
 #include "CtlClient.h"
 #include "CtlCommand.h"
 #include "MockService.h"
@@ -9,6 +10,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QtTest>
 
@@ -68,6 +70,13 @@ private Q_SLOTS:
     void everythingComesBack() {
         MockService gnome(QStringLiteral("gnome_session"));
         QVERIFY(gnome.isReady());
+        MockService portal(QStringLiteral("portal_settings"), {{QStringLiteral("color_scheme"), 1}});
+        QVERIFY(portal.isReady());
+        ColorSchemeMonitor colours;
+        QSignalSpy coloursRead(&colours, &ColorSchemeMonitor::answered);
+        colours.start();
+        QTRY_COMPARE(coloursRead.count(), 1);
+        QCOMPARE(colours.prefersDark(), std::optional<bool>(true));
         ModelFixture f;
         AppModel& model = f.createModel();
         SessionBus& bus = SessionBus::instance();
@@ -104,6 +113,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(gnome.methods().count(QStringLiteral("Inhibit")), 2, 20000);
         QTRY_VERIFY(!model.awake().pending());
         QVERIFY(model.awake().active());
+
+        // The desktop's colour preference is read again and followed on the new connection:
+        // a change the portal announces (its stored value left as it was) is heard.
+        QTRY_COMPARE(coloursRead.count(), 2);
+        QDBusMessage emit = QDBusMessage::createMethodCall(portal.busName(), portal.mainPath(),
+                                                           QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                           QStringLiteral("EmitSignal"));
+        const auto variant = [](const QVariant& value) { return QVariant::fromValue(QDBusVariant(value)); };
+        emit << QStringLiteral("org.freedesktop.portal.Settings") << QStringLiteral("SettingChanged")
+             << QStringLiteral("ssv")
+             << QVariantList{variant(QStringLiteral("org.freedesktop.appearance")),
+                             variant(QStringLiteral("color-scheme")), variant(variant(2u))};
+        QCOMPARE(QDBusConnection::sessionBus().call(emit).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(colours.prefersDark(), std::optional<bool>(false));
 
         // sorvanelctl reaches the program as before.
         char* text = nullptr;
