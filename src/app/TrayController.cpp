@@ -3,6 +3,7 @@
 #include "EyeGeometry.h"
 #include "MenuState.h"
 #include "Popover.h"
+#include "SessionBus.h"
 #include "ShellLog.h"
 #include "StatusItem.h"
 #include "StatusMenu.h"
@@ -96,7 +97,7 @@ void TrayController::showWhenHostKnown() {
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments(
         {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")});
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get, 2000), this);
+    auto* watcher = new QDBusPendingCallWatcher(SessionBus::connection().asyncCall(get, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *call;
@@ -149,9 +150,26 @@ void TrayController::refillExported() {
 void TrayController::show() {
     if (m_statusItem)
         return;
+    if (!m_followsBus) {
+        m_followsBus = true;
+        connect(&SessionBus::instance(), &SessionBus::reconnected, this, &TrayController::showAgain);
+    }
     m_statusItem = new StatusItem(this);
     connect(m_statusItem, &StatusItem::clicked, this, &TrayController::clicked);
     showWhenHostKnown();
+}
+
+void TrayController::showAgain() {
+    // Qt's item for a host that shows it over D-Bus lives on a connection of its own, which
+    // a bus that went away took with it, and Qt never registers it again: a new item does.
+    if (!m_statusItem || !m_exported)
+        return;
+    qCDebug(shellLog) << "tray item made again on the new bus";
+    delete std::exchange(m_statusItem, nullptr);
+    m_exported.reset();
+    m_exportedState.reset();
+    show();
+    updateIcon();
 }
 
 void TrayController::attach(AppModel& model) {

@@ -63,6 +63,8 @@ private:
     // Whether a press at `global` (outside the open panel) was on the icon.
     bool onIcon(const QPoint& global) const;
     void refillExported();
+    // After the session bus came back: the item shown again.
+    void showAgain();
 
     Popover& m_popover;
     AppModel* m_model = nullptr;
@@ -74,4 +76,5 @@ private:
     // Holds a menu back until the focus of a window of ours that just closed has gone.
     QTimer m_menuWait;
     bool m_clickedSinceLaunch = false;
+    bool m_followsBus = false;
 };

@@ -8,6 +8,7 @@
 #include "SchemeStyle.h"
 #include "ScriptingService.h"
 #include "SelfTest.h"
+#include "SessionBus.h"
 #include "SingleInstance.h"
 #include "Tidier.h"
 
@@ -93,8 +94,13 @@ int main(int argc, char* argv[]) {
     // Scripts reach the model over the session bus, after the launch (which makes the model).
     std::unique_ptr<ScriptingService> scripting;
     QTimer::singleShot(0, [&scripting] {
-        scripting = std::make_unique<ScriptingService>(AppModel::shared());
+        scripting = std::make_unique<ScriptingService>(AppModel::shared(), SessionBus::connection());
         scripting->publish();
+        // Whatever takes the connection away, the name and the object come back with a new one.
+        SessionBus& bus = SessionBus::instance();
+        QObject::connect(&bus, &SessionBus::reconnected, scripting.get(),
+                         [&scripting] { scripting->moveTo(SessionBus::connection()); });
+        bus.watch();
     });
     const int status = QApplication::exec();
     scripting.reset();

@@ -1,13 +1,23 @@
 #include "CtlClient.h"
 #include "ChildProcess.h"
+#include "TerminalText.h"
 
 #include <QDateTime>
 #include <QDBusArgument>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QDBusPendingCall>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,26 +25,17 @@ const QString service = QStringLiteral("org.sorvanel.Sorvanel");
 const QString path = QStringLiteral("/org/sorvanel/Sorvanel");
 const QString interface = QStringLiteral("org.sorvanel.Sorvanel");
 
-void out(const QString& line) {
-    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
-}
-
-void err(const QString& line) {
-    std::fputs((QStringLiteral("sorvanelctl: ") + line + QLatin1Char('\n')).toLocal8Bit().constData(),
-               stderr);
+void put(std::FILE* to, const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), to);
 }
 
 QString counted(qint64 n) {
     return QString::number(n) + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
 
-// A name as one field of a line: backslashes, tabs and line breaks written as \\, \t and \n.
-QString field(QString text) {
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    return text;
+// A name as one field of a line.
+QString field(const QString& text) {
+    return TerminalText::escaped(text, true);
 }
 
 QString lastComponent(const QString& path) {
@@ -55,8 +56,30 @@ QString clock(qint64 seconds) {
 
 } // namespace
 
-CtlClient::CtlClient(const QDBusConnection& bus)
-    : m_bus(bus) {}
+CtlClient::CtlClient(const QDBusConnection& bus, std::FILE* out, std::FILE* err)
+    : m_bus(bus)
+    , m_out(out)
+    , m_err(err) {}
+
+void CtlClient::out(const QString& line) const {
+    put(m_out, line);
+}
+
+void CtlClient::err(const QString& line) const {
+    // The program's messages can quote names too.
+    put(m_err, QStringLiteral("sorvanelctl: ") + TerminalText::escaped(line, false));
+}
+
+int CtlClient::failure(const QDBusMessage& reply) const {
+    const QString name = reply.errorName();
+    if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+        put(m_err, QStringLiteral("Sorvanel is not running"));
+        return notRunning;
+    }
+    err(reply.errorMessage());
+    return refused;
+}
 
 int CtlClient::run(const CtlCommand& command) {
     switch (command.verb) {
@@ -92,16 +115,8 @@ int CtlClient::call(const QString& method, const QVariantList& arguments, QDBusM
     message.setArguments(arguments);
     // A tidy of a crowded desktop takes as long as it takes.
     const QDBusMessage reply = m_bus.call(message, QDBus::Block, longRunning ? INT_MAX : -1);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        const QString name = reply.errorName();
-        if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
-            name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
-            std::fputs("Sorvanel is not running\n", stderr);
-            return notRunning;
-        }
-        err(reply.errorMessage());
-        return refused;
-    }
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return failure(reply);
     if (answer)
         *answer = reply;
     return done;
@@ -188,7 +203,83 @@ int CtlClient::tidy() {
     return refused;
 }
 
+void CtlClient::printMove(const QString& item, const QString& target) const {
+    QString line = field(lastComponent(item)) + QLatin1Char('\t') + field(folderOf(target));
+    // An item that would be renamed to make room says the name it would take.
+    if (lastComponent(target) != lastComponent(item))
+        line += QLatin1Char('\t') + field(lastComponent(target));
+    out(line);
+}
+
 int CtlClient::dryRun() {
+    if (!m_bus.isConnected()) {
+        err(QStringLiteral("Sorvanel is not running (no session bus: %1)").arg(m_bus.lastError().message()));
+        return notRunning;
+    }
+    // The plan comes through a pipe as it is made, however large it is.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        err(QStringLiteral("cannot make a pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return refused;
+    }
+    const int reading = ends[0];
+    ::fcntl(reading, F_SETFL, O_NONBLOCK);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("PlanTidyTo"));
+    message << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
+    ::close(ends[1]);
+    // A sent call keeps its copy of the writing end until it is gone, so the end of the plan
+    // is its answer, not the end of the pipe: everything written is in the pipe by then.
+    const QDBusPendingCall pending = m_bus.asyncCall(message, INT_MAX);
+    message = QDBusMessage();
+    QByteArray buffer;
+    QStringList fields;
+    const auto take = [&] {
+        qsizetype from = 0;
+        for (qsizetype end = buffer.indexOf('\0'); end >= 0; end = buffer.indexOf('\0', from)) {
+            fields.append(QFile::decodeName(buffer.mid(from, end - from)));
+            from = end + 1;
+            if (fields.size() == 2) {
+                printMove(fields.at(0), fields.at(1));
+                fields.clear();
+            }
+        }
+        buffer.remove(0, from);
+    };
+    char chunk[64 * 1024];
+    for (;;) {
+        const bool answered = pending.isFinished();
+        bool ended = false;
+        for (;;) {
+            const ssize_t length = ::read(reading, chunk, sizeof chunk);
+            if (length > 0) {
+                buffer.append(chunk, length);
+                take();
+            } else if (length == 0 || (errno != EINTR && errno != EAGAIN)) {
+                ended = true;
+                break;
+            } else if (errno == EAGAIN) {
+                break;
+            }
+        }
+        if (answered || ended)
+            break;
+        pollfd ready{reading, POLLIN, 0};
+        ::poll(&ready, 1, 100);
+    }
+    ::close(reading);
+    QDBusPendingCall(pending).waitForFinished();
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        // A copy from before plans were streamed.
+        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+            return dryRunInOneReply();
+        return failure(reply);
+    }
+    return done;
+}
+
+int CtlClient::dryRunInOneReply() {
     QDBusMessage reply;
     if (const int failed = call(QStringLiteral("PlanTidy"), {}, &reply, true))
         return failed;
@@ -200,11 +291,7 @@ int CtlClient::dryRun() {
         moves.beginStructure();
         moves >> item >> target;
         moves.endStructure();
-        QString line = field(lastComponent(item)) + QLatin1Char('\t') + field(folderOf(target));
-        // An item that would be renamed to make room says the name it would take.
-        if (lastComponent(target) != lastComponent(item))
-            line += QLatin1Char('\t') + field(lastComponent(target));
-        out(line);
+        printMove(item, target);
     }
     moves.endArray();
     return done;

@@ -6,6 +6,8 @@
 #include <QDBusMessage>
 #include <QVariantMap>
 
+#include <cstdio>
+
 // sorvanelctl's side of the running program's interface on the session bus
 // (data/dbus/org.sorvanel.Sorvanel.xml). Its calls wait for their answers: this is a
 // command, not the program's main thread.
@@ -13,7 +15,8 @@ class CtlClient {
 public:
     enum Status { done = 0, refused = 1, usage = 2, notRunning = 3 };
 
-    explicit CtlClient(const QDBusConnection& bus);
+    // Prints to `out` and `err` (standard output and error).
+    explicit CtlClient(const QDBusConnection& bus, std::FILE* out = stdout, std::FILE* err = stderr);
 
     // Carries out `command`, printing what it has to say; returns the exit status.
     int run(const CtlCommand& command);
@@ -25,6 +28,12 @@ private:
     int runWhileAwake(const QStringList& command);
     int tidy();
     int dryRun();
+    int dryRunInOneReply();
+    void printMove(const QString& item, const QString& target) const;
+    void out(const QString& line) const;
+    void err(const QString& line) const;
+    // Reports an error reply; its exit status.
+    int failure(const QDBusMessage& reply) const;
     int undo();
 
     // A call to the program; `answer` gets the reply when there is one. Reports a failed call
@@ -33,4 +42,6 @@ private:
              bool long_running = false);
 
     QDBusConnection m_bus;
+    std::FILE* m_out;
+    std::FILE* m_err;
 };

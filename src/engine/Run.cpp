@@ -203,6 +203,17 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
 }
 
 TidyPlan plan(const TidyOptions& options, const QDateTime& now) {
+    QList<Move> moves;
+    TidyPlan result = plan(options, now, [&moves](const Move& move) {
+        moves.append(move);
+        return true;
+    });
+    result.moves = std::move(moves);
+    return result;
+}
+
+TidyPlan plan(const TidyOptions& options, const QDateTime& now,
+              const std::function<bool(const Move&)>& each) {
     TidyPlan result;
     result.folder = Paths::join(options.archiveRoot, path(now, options.grouping));
     result.problem = archiveProblem(options.source, options.archiveRoot);
@@ -212,7 +223,8 @@ TidyPlan plan(const TidyOptions& options, const QDateTime& now) {
     Planner planner(options, result.folder);
     for (const Candidate& item : candidateEntries(options, now)) {
         const Step step = planner.next(item);
-        result.moves.append({step.item, step.target});
+        if (!each({step.item, step.target}))
+            break;
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <functional>
 #include <optional>
 
 // The tidy engine: stateless functions that pick, classify, move and restore desktop
@@ -99,6 +100,10 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
 // archive cannot take a tidy, the plan says why and has no moves. Reads the desktop and the
 // archive; writes nothing.
 TidyPlan plan(const TidyOptions& options, const QDateTime& now);
+// The same, each move handed to `each` as it is planned instead of kept (a plan of a
+// crowded desktop can be larger than is wise to hold); `each` returns false to stop.
+// The plan returned has no moves.
+TidyPlan plan(const TidyOptions& options, const QDateTime& now, const std::function<bool(const Move&)>& each);
 
 // `path` when nothing is there (links are not followed), else the first free
 // "base N.ext" for N = 2, 3, ... in the same folder.

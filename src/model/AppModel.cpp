@@ -4,6 +4,7 @@
 #include "FolderWatch.h"
 #include "ModelServices.h"
 #include "PreferencesStore.h"
+#include "SessionBus.h"
 #include "SleepMonitor.h"
 #include "ToastPresenter.h"
 
@@ -30,6 +31,9 @@ AppModel::AppModel(ModelServices& services, QObject* parent)
     , m_desktop(std::make_unique<DesktopFigures>()) {
     connect(m_settings.get(), &Settings::written, this, &AppModel::afterWrite);
     connect(m_awake.get(), &AwakeSession::refused, this, [this] { setFlash(refusedText); });
+    // The desktop-level hold went with the lost connection: asked for again on the new one.
+    connect(&SessionBus::instance(), &SessionBus::reconnected, this,
+            [this] { m_awake->holdAgain(m_settings->keepDisplayOn()); });
     if (!m_settings->hasAutoBaseline())
         m_settings->setAutoBaseline(m_clock.now());
     loadLastTidy();

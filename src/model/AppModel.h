@@ -93,6 +93,14 @@ public:
     // What a tidy now would do, worked out on a worker as a run plans; `done` follows on
     // the main thread (never once the model is gone). Refused when a tidy would be.
     Refusal planTidy(std::function<void(const TidyPlan&)> done);
+    // The same plan written into `fd` (which this takes) as it is made, each path followed
+    // by a NUL byte, so that no plan is too large; `done` follows once it is written.
+    struct PlanWritten {
+        QString folder;
+        QString problem; // the archive's, or why the plan could not be written; empty when it was
+        quint64 items = 0;
+    };
+    Refusal writePlan(int fd, std::function<void(const PlanWritten&)> done);
     void openArchive();
     std::optional<QString> lastTidyText() const;
     void demoTidyAnimation();

@@ -79,31 +79,16 @@ void AppModel::giveBackMemoryAfter(qsizetype items) {
         return;
     // Once a tidy's refreshes have settled, and never on the main thread: trimming a large
     // heap takes milliseconds.
-    m_giveBack = m_clock.schedule(1500ms, false, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
+    m_giveBack =
+        m_clock.schedule(1500ms, false, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
 }
 
 void AppModel::watchDesktop() {
-    const QString desktop = Tidier::desktop();
-    QPointer<AppModel> self(this);
-    QThreadPool::globalInstance()->start([desktop, self] {
-        // Opening the folder can stall on a slow or unmounted volume: not on the main thread.
-        const int fd = FolderWatch::open(desktop);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [fd, self] {
-                if (fd < 0)
-                    return; // no watch: the other triggers still refresh the figures
-                if (!self) {
-                    ::close(fd);
-                    return;
-                }
-                self->m_desktopWatch = std::make_unique<FolderWatch>();
-                self->m_desktopWatch->attach(fd);
-                connect(self->m_desktopWatch.get(), &FolderWatch::changed, self.data(),
-                        &AppModel::refreshDesktop);
-            },
-            Qt::QueuedConnection);
-    });
+    // Opened on a worker (a slow or unmounted volume can stall it), and again whenever the
+    // desktop comes back after being deleted or moved away, or first appears.
+    m_desktopWatch = std::make_unique<FolderWatch>();
+    connect(m_desktopWatch.get(), &FolderWatch::changed, this, &AppModel::refreshDesktop);
+    m_desktopWatch->follow(Tidier::desktop());
 }
 
 void AppModel::setKept(const QString& name, bool keep) {

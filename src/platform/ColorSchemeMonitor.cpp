@@ -1,4 +1,5 @@
 #include "ColorSchemeMonitor.h"
+#include "SessionBus.h"
 
 #include "PortalSettingsProxy.h"
 
@@ -46,13 +47,23 @@ ColorSchemeMonitor::~ColorSchemeMonitor() = default;
 
 void ColorSchemeMonitor::start() {
     if (!m_portal) {
-        const QDBusConnection bus = QDBusConnection::sessionBus();
+        const QDBusConnection bus = SessionBus::connection();
         m_portal = std::make_unique<PortalSettingsProxy>(
             portalService, QStringLiteral("/org/freedesktop/portal/desktop"), bus);
         m_portal->setTimeout(callTimeoutMs);
-        auto* appearing =
+        m_appearing =
             new QDBusServiceWatcher(portalService, bus, QDBusServiceWatcher::WatchForRegistration, this);
-        connect(appearing, &QDBusServiceWatcher::serviceRegistered, this, [this] { readLater(true); });
+        connect(m_appearing, &QDBusServiceWatcher::serviceRegistered, this, [this] { readLater(true); });
+    }
+    if (!m_followsBus) {
+        m_followsBus = true;
+        // A new connection hears nothing of what the last one listened to.
+        connect(&SessionBus::instance(), &SessionBus::reconnected, this, [this] {
+            m_portal.reset();
+            delete std::exchange(m_appearing, nullptr);
+            m_subscribed = false;
+            start();
+        });
     }
     subscribe(0);
     // Never waited for: the program starts drawing with the palette's lightness meanwhile.
@@ -65,7 +76,7 @@ void ColorSchemeMonitor::subscribe(int attempt) {
     // Qt's bus connection sometimes refuses a signal at start-up, while other threads are
     // making their first calls over the same connection: without a second try, the
     // program would never hear of a change.
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus::connection();
     m_subscribed =
         bus.connect(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
                     QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), this,

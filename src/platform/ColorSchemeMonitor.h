@@ -7,6 +7,7 @@
 
 class PortalSettingsProxy;
 class QDBusPendingCall;
+class QDBusServiceWatcher;
 class QDBusVariant;
 
 // The desktop's light or dark preference, from the desktop portal's settings
@@ -46,4 +47,6 @@ private:
     std::unique_ptr<PortalSettingsProxy> m_portal;
     std::optional<bool> m_prefersDark;
     bool m_subscribed = false;
+    bool m_followsBus = false;
+    QDBusServiceWatcher* m_appearing = nullptr;
 };

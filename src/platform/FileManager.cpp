@@ -1,4 +1,5 @@
 #include "FileManager.h"
+#include "SessionBus.h"
 
 #include "FileManagerProxy.h"
 
@@ -34,8 +35,7 @@ QString FileManager::itemUri(const QString& path) {
 
 void FileManager::revealItem(const QString& path, std::function<void(bool shown)> done) const {
     FileManagerProxy fileManager(QStringLiteral("org.freedesktop.FileManager1"),
-                                 QStringLiteral("/org/freedesktop/FileManager1"),
-                                 QDBusConnection::sessionBus());
+                                 QStringLiteral("/org/freedesktop/FileManager1"), SessionBus::connection());
     fileManager.setTimeout(showItemsTimeoutMs);
     auto* call = new QDBusPendingCallWatcher(fileManager.ShowItems({itemUri(path)}, QString()));
     const QString parent = QFileInfo(absoluteClean(path)).absolutePath();

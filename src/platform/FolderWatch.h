@@ -4,20 +4,30 @@
 #include <QString>
 
 class QSocketNotifier;
+class QTimer;
 
 // Watches one folder with inotify: entries created, deleted, moved in or out, changed in
-// their attributes or written, and the folder itself moved or deleted. The watch is on the
-// folder's inode, so it follows the folder wherever it is moved. Events are read in this
-// object's thread, and one read of the queue, however many events it held, gives one
+// their attributes or written, and the folder itself moved or deleted. Events are read in
+// this object's thread, and one read of the queue, however many events it held, gives one
 // `changed()`.
 //
-// Opening is split from attaching: `open` may wait on a slow or sleeping disk, so it is a
-// static function that any thread may call, and the descriptor it returns is handed to
-// `attach` in this object's thread. `watch` does both here, for callers that need not care.
+// Two ways to use it. `follow` watches a path for as long as this lives: when the folder
+// there is deleted or moved away, or is not there yet, the watch waits on its parent for
+// the name to come back (or, where the parent cannot be watched, looks again every few
+// seconds) and opens the watch again then, with a `changed()`. Its opening happens on a
+// worker, since it may wait on a slow or sleeping disk.
+//
+// `open` and `attach` watch the folder that is at the path when it is opened, on its inode,
+// wherever it is moved, until it is deleted: `open` is a static function that any thread
+// may call, and the descriptor it returns is handed to `attach` in this object's thread.
+// `watch` does both here.
 class FolderWatch : public QObject {
     Q_OBJECT
 
 public:
+    // How often a folder that cannot be waited for through its parent is looked for.
+    static constexpr int pollMs = 2000;
+
     explicit FolderWatch(QObject* parent = nullptr);
     ~FolderWatch() override;
 
@@ -31,8 +41,14 @@ public:
 
     bool watch(const QString& path) { return attach(open(path)); }
 
-    // False before `attach`, and after the folder was deleted: its watch is gone for good.
-    bool isWatching() const { return m_fd >= 0; }
+    // Watches the folder at `path` from now on, whatever happens to it (see above). A folder
+    // there from the start gives no `changed()` for being watched; one that was missing does.
+    // Once only; not with `attach`.
+    void follow(const QString& path);
+
+    // Whether the folder itself is watched: false before a watch is attached, while a followed
+    // folder is missing, and after an attached folder was deleted.
+    bool isWatching() const { return m_fd >= 0 && !m_onParent; }
 
 Q_SIGNALS:
     void changed();
@@ -40,7 +56,16 @@ Q_SIGNALS:
 private:
     void readEvents();
     void stop();
+    void listen(int fd, bool onParent);
+    // Opens the followed path's watch (or its parent's) on a worker.
+    void reopen();
+    void reopened(int fd, bool onParent);
 
     int m_fd = -1;
+    bool m_onParent = false; // the descriptor watches the followed folder's parent
     QSocketNotifier* m_notifier = nullptr;
+    QString m_path; // followed
+    bool m_reopening = false;
+    bool m_lost = false; // the followed folder was missing since it was last watched
+    QTimer* m_poll = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "InhibitCalls.h"
+#include "SessionBus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -43,7 +44,7 @@ QDBusPendingCall ask(const QDBusConnection& bus, const QDBusMessage& call) {
 // Nobody waits for the reply: a cookie the service has forgotten is harmless, and each
 // service drops what we hold anyway when our connection goes.
 void tell(const QDBusMessage& call) {
-    QDBusConnection::sessionBus().send(call);
+    SessionBus::connection().send(call);
 }
 
 } // namespace
@@ -57,7 +58,7 @@ QDBusPendingCall logindInhibit(bool display, const QString& who, const QString& 
 }
 
 QDBusPendingCall gnomeInhibit(bool display, const QString& who, const QString& why) {
-    return ask(QDBusConnection::sessionBus(),
+    return ask(SessionBus::connection(),
                message(gnomeService, gnomePath, gnomeService, QStringLiteral("Inhibit"),
                        {who, 0u, why, desktopFlags(display)}));
 }
@@ -67,7 +68,7 @@ void gnomeUninhibit(quint32 cookie) {
 }
 
 QDBusPendingCall powerInhibit(const QString& who, const QString& why) {
-    return ask(QDBusConnection::sessionBus(),
+    return ask(SessionBus::connection(),
                message(powerService, powerPath, powerInterface, QStringLiteral("Inhibit"), {who, why}));
 }
 
@@ -76,8 +77,8 @@ void powerUninhibit(quint32 cookie) {
 }
 
 QDBusPendingCall screenSaverInhibit(const QString& who, const QString& why) {
-    return ask(QDBusConnection::sessionBus(), message(screenSaverService, screenSaverPath, screenSaverService,
-                                                      QStringLiteral("Inhibit"), {who, why}));
+    return ask(SessionBus::connection(), message(screenSaverService, screenSaverPath, screenSaverService,
+                                                 QStringLiteral("Inhibit"), {who, why}));
 }
 
 void screenSaverUninhibit(quint32 cookie) {
@@ -87,7 +88,7 @@ void screenSaverUninhibit(quint32 cookie) {
 
 QDBusPendingCall portalInhibit(bool display, const QString& why, const QString& token) {
     const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("reason"), why}};
-    return ask(QDBusConnection::sessionBus(),
+    return ask(SessionBus::connection(),
                message(portalService, portalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
                        QStringLiteral("Inhibit"), {QString(), desktopFlags(display), options}));
 }
@@ -97,7 +98,7 @@ void portalClose(const QString& handle) {
 }
 
 QString portalHandle(const QString& token) {
-    QString sender = QDBusConnection::sessionBus().baseService();
+    QString sender = SessionBus::connection().baseService();
     if (sender.isEmpty())
         return {};
     sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));

@@ -1,4 +1,5 @@
 #include "InhibitionAttempt.h"
+#include "SessionBus.h"
 
 #include "DBusErrorCode.h"
 #include "InhibitCalls.h"
@@ -53,6 +54,7 @@ InhibitionAttempt::InhibitionAttempt(const PowerInhibition::Request& request, Pe
     : m_request(request)
     , m_owner(owner)
     , m_held(new PowerInhibition) {
+    m_held->m_bus = SessionBus::generation();
     m_portalWait.setSingleShot(true);
     m_portalWait.setInterval(InhibitCalls::timeoutMs);
     connect(&m_portalWait, &QTimer::timeout, this, [this] { settlePortal(-ETIMEDOUT); });
@@ -167,7 +169,7 @@ void InhibitionAttempt::listenToPortal(const QString& handle, bool listen) {
         return;
     // Any sender: naming the portal's service would make Qt ask the bus for its owner and
     // wait. The sender is checked against the reply's instead.
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus::connection();
     const char* slot = SLOT(portalAnswered(uint, QVariantMap, QDBusMessage));
     if (listen && bus.connect(QString(), handle, InhibitCalls::portalRequestInterface,
                               InhibitCalls::portalResponse, this, slot))

@@ -2,6 +2,7 @@
 
 #include "InhibitCalls.h"
 #include "PendingInhibition.h"
+#include "SessionBus.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -40,7 +41,10 @@ void PowerInhibition::release() {
         ::close(m_lockFd);
         m_lockFd = -1;
     }
-    switch (m_desktop) {
+    // A desktop service forgets what a connection held when it goes; a cookie sent back over a
+    // later one could be another program's.
+    const bool sameBus = m_bus == SessionBus::generation();
+    switch (sameBus ? m_desktop : Desktop::None) {
     case Desktop::None:
         break;
     case Desktop::GnomeSession:
@@ -54,7 +58,7 @@ void PowerInhibition::release() {
         break;
     }
     // Kept apart: a screen saver cookie that arrives for an abandoned request comes alone.
-    if (m_screenSaverCookie)
+    if (m_screenSaverCookie && sameBus)
         InhibitCalls::screenSaverUninhibit(*m_screenSaverCookie);
     m_desktop = Desktop::None;
     m_cookie = 0;

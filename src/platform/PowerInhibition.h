@@ -61,4 +61,5 @@ private:
     quint32 m_cookie = 0;
     std::optional<quint32> m_screenSaverCookie;
     QString m_portalRequest;
+    quint64 m_bus = 0; // the session bus connection the desktop level was granted on
 };

@@ -902,6 +902,104 @@ def case_ctl_run(case):
     wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
 
 
+class PrivateBus:
+    """A session bus of the case's own, with mock services on it, that the case can take down
+    and bring back at the same address while the program runs."""
+    CONFIG = """<busconfig><type>session</type><listen>unix:path={socket}</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow user="*"/><allow own="*"/><allow send_type="method_call"/>
+<allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/></policy></busconfig>"""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.socket = os.path.join(folder, "bus")
+        self.address = f"unix:path={self.socket}"
+        self.processes = []
+
+    def start(self, mocks):
+        """The bus and its mocks made on the side, then put at the address in one step, so that
+        whoever connects there finds the services in place."""
+        import dbus
+        side = self.socket + ".new"
+        config = os.path.join(self.folder, "bus.conf")
+        with open(config, "w") as f:
+            f.write(self.CONFIG.format(socket=side))
+        self.processes.append(subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+                                                "--nosyslog"], stderr=subprocess.DEVNULL))
+        wait_for("the bus", lambda: os.path.exists(side), 10)
+        env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=f"unix:path={side}")
+        here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "mocks")
+        side_bus = dbus.bus.BusConnection(f"unix:path={side}")
+        for template, name in mocks:
+            self.processes.append(subprocess.Popen(["/usr/bin/python3", "-m", "dbusmock", "--session", "--template",
+                                                    os.path.join(here, template)], env=env, stdout=subprocess.DEVNULL))
+            wait_for(name, lambda: side_bus.name_has_owner(name), 10)
+        side_bus.close()
+        os.rename(side, self.socket)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait(10)
+        self.processes = []
+
+    def connect(self):
+        import dbus
+        return dbus.bus.BusConnection(self.address)
+
+
+def case_bus_restart(case):
+    """The session bus restarts under the running program: it logs the loss, connects again and
+    logs that; its name comes back and sorvanelctl reaches it, the desktop-level hold of a Keep
+    Awake session is taken again, and the tray item registers again with the tray host's watcher."""
+    mocks = [("sni_watcher.py", "org.kde.StatusNotifierWatcher"), ("gnome_session.py", "org.gnome.SessionManager")]
+    bus = PrivateBus(case.work)
+    bus.start(mocks)
+    try:
+        case.welcome_done()
+        program = case.desktop.launch(
+            [case.program_path, "--demo-desktop", case.demo],
+            {"XDG_CONFIG_HOME": case.config, "DBUS_SESSION_BUS_ADDRESS": bus.address,
+             "QT_LOGGING_RULES": "sorvanel.shell.debug=true"})
+        program.wait_log(r"scripting interface on the session bus", 20)
+        program.wait_log(r"menu exported to the tray host", 10)
+        env = dict(case.desktop.env, DBUS_SESSION_BUS_ADDRESS=bus.address)
+        sorvanelctl = os.path.join(case.build_dir, "sorvanelctl")
+
+        def ctl_here(*args):
+            return subprocess.run([sorvanelctl, *args], env=env, capture_output=True, text=True, timeout=30)
+
+        def items():
+            watcher = bus.connect().get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+            return [str(item) for item in watcher.Get("org.kde.StatusNotifierWatcher",
+                                                      "RegisteredStatusNotifierItems",
+                                                      dbus_interface="org.freedesktop.DBus.Properties")]
+
+        def inhibits():
+            session = bus.connect().get_object("org.gnome.SessionManager", "/org/gnome/SessionManager")
+            return [call for call in session.GetCalls(dbus_interface="org.freedesktop.DBus.Mock")
+                    if str(call[1]) == "Inhibit"]
+
+        wait_for("the tray item", items, 10)
+        done = ctl_here("awake", "on")
+        check(done.returncode == 0, f"awake on: {done}")
+        check(len(inhibits()) == 1, f"the desktop-level hold: {inhibits()}")
+
+        mark = program.mark()
+        bus.stop()
+        program.wait_log(r"^Sorvanel: lost the session bus; connecting again$", 10, mark)
+        bus.start(mocks)
+        program.wait_log(r"^Sorvanel: back on the session bus as :", 15, mark)
+        wait_for("the tray item registered again", items, 10)
+        wait_for("the desktop-level hold taken again", lambda: len(inhibits()) == 1, 10)
+        done = ctl_here("status")
+        check(done.returncode == 0 and done.stdout.startswith("Keep Awake: on until turned off"),
+              f"status after the bus came back: {done}")
+        check(KEEP_AWAKE_LOCK in inhibitors(case), "logind's lock went with the session bus")
+        check(program.stop() == 0, "the program did not end cleanly")
+    finally:
+        bus.stop()
+
+
 CASES = {
     "tray": case_tray,
     "odd_state_files": case_odd_state_files,
@@ -921,6 +1019,7 @@ CASES = {
     "desktop_link_home": case_desktop_link_home,
     "ctl_commands": case_ctl_commands,
     "ctl_run": case_ctl_run,
+    "bus_restart": case_bus_restart,
 }
 
 

@@ -64,20 +64,44 @@ private Q_SLOTS:
         QCOMPARE(model().desktop().items(), QStringList());
     }
 
-    void watchFollowsAMovedDesktop() {
+    // The desktop is its path: a desktop deleted or moved away and made again, or made only
+    // after the start, is counted again as soon as it is there.
+    void watchFollowsTheDesktopBack_data() {
+        QTest::addColumn<QString>("loss");
+        QTest::newRow("deleted") << QStringLiteral("deleted");
+        QTest::newRow("moved away") << QStringLiteral("moved");
+        QTest::newRow("missing at the start") << QStringLiteral("missing");
+    }
+    void watchFollowsTheDesktopBack() {
+        QFETCH(QString, loss);
+        const QString desktop = ModelFixture::desktopFolder();
+        const QString moved = f->dir.filePath(QStringLiteral("Moved Desktop"));
+        QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("old.txt"))));
+        if (loss == QLatin1String("missing"))
+            QVERIFY(QDir(desktop).removeRecursively());
         model().start();
         QVERIFY(f->settle());
-        const QString moved = f->dir.filePath(QStringLiteral("Moved Desktop"));
-        QVERIFY(QDir().rename(ModelFixture::desktopFolder(), moved));
-        QTRY_VERIFY_WITH_TIMEOUT(!model().desktop().access(), 30000); // the move itself is reported
-        QVERIFY(f->settle());
+        if (loss == QLatin1String("deleted")) {
+            QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 1, 30000);
+            QVERIFY(QDir(desktop).removeRecursively());
+        } else if (loss == QLatin1String("moved")) {
+            QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 1, 30000);
+            QVERIFY(QDir().rename(desktop, moved));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!model().desktop().access(), 30000); // the loss itself is reported
 
-        QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("a.txt")))); // a new, unwatched folder
-        QVERIFY(f->settle());
-        QVERIFY(!model().desktop().access());
-        QVERIFY(TestSupport::writeFile(moved + QStringLiteral("/b.txt")));
-        QTRY_VERIFY_WITH_TIMEOUT(model().desktop().access(), 30000);
-        QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("a.txt")});
+        QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("a.txt"))));
+        QTRY_COMPARE_WITH_TIMEOUT(model().desktop().items(), QStringList{QStringLiteral("a.txt")}, 30000);
+        QVERIFY(model().desktop().access());
+        QVERIFY(TestSupport::writeFile(f->onDesktop(QStringLiteral("b.txt"))));
+        QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 2, 30000);
+        if (loss == QLatin1String("moved")) {
+            // What happens in the folder that left is not the desktop's.
+            QVERIFY(TestSupport::writeFile(moved + QStringLiteral("/c.txt")));
+            QVERIFY(QFile::remove(f->onDesktop(QStringLiteral("b.txt"))));
+            QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 1, 30000);
+            QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("a.txt")});
+        }
     }
 
     void newItemsAreListedButNotCounted_data() {

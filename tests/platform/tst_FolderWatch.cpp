@@ -1,6 +1,7 @@
 #include "FolderWatch.h"
 #include "TestSupport.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -12,6 +13,8 @@ class FolderWatchTest : public QObject {
 public:
     enum class Change { create, remove, renameIn, moveOut, renameInside, chmod, write, makeFolder };
     Q_ENUM(Change)
+    enum class Loss { deleted, movedAway, missingAtStart, parentMissingAtStart, replacedByAFile };
+    Q_ENUM(Loss)
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -129,6 +132,67 @@ private Q_SLOTS:
         QTRY_VERIFY(spy.count() >= 1);
         settle();
         QCOMPARE(spy.count(), 1);
+    }
+
+    // A followed folder is watched again once a folder is back at its path, however it went,
+    // and what it then holds is reported.
+    void followsThePathBack_data() {
+        QTest::addColumn<Loss>("loss");
+        QTest::newRow("deleted, made again") << Loss::deleted;
+        QTest::newRow("moved away, made again") << Loss::movedAway;
+        QTest::newRow("missing at start, made later") << Loss::missingAtStart;
+        QTest::newRow("its parent missing at start too") << Loss::parentMissingAtStart;
+        QTest::newRow("a file in its place for a while") << Loss::replacedByAFile;
+    }
+    void followsThePathBack() {
+        QFETCH(Loss, loss);
+        const QString parent = path(QStringLiteral("home"));
+        const QString followed = parent + QStringLiteral("/Desktop");
+        if (loss != Loss::parentMissingAtStart)
+            QVERIFY(QDir().mkpath(loss == Loss::missingAtStart ? parent : followed));
+        FolderWatch watch;
+        QSignalSpy spy(&watch, &FolderWatch::changed);
+        watch.follow(followed);
+        switch (loss) {
+        case Loss::deleted:
+            QTRY_VERIFY(watch.isWatching());
+            QVERIFY(QDir(followed).removeRecursively());
+            break;
+        case Loss::movedAway:
+            QTRY_VERIFY(watch.isWatching());
+            QVERIFY(QDir().rename(followed, path(QStringLiteral("Old Desktop"))));
+            break;
+        case Loss::replacedByAFile:
+            QTRY_VERIFY(watch.isWatching());
+            QVERIFY(QDir(followed).removeRecursively());
+            QTRY_VERIFY(!watch.isWatching());
+            QVERIFY(TestSupport::writeFile(followed));
+            settle();
+            QVERIFY(QFile::remove(followed));
+            break;
+        case Loss::missingAtStart:
+        case Loss::parentMissingAtStart:
+            // Its first look has found nothing.
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+            settle();
+            break;
+        }
+        QTRY_VERIFY(!watch.isWatching());
+        spy.clear();
+        QVERIFY(QDir().mkpath(followed));
+        QTRY_VERIFY2(watch.isWatching(), "the folder's return was not noticed");
+        QTRY_VERIFY2(spy.count() >= 1, "the folder's return was not reported");
+
+        spy.clear();
+        QVERIFY(TestSupport::writeFile(followed + QStringLiteral("/after.txt")));
+        QTRY_VERIFY2(spy.count() >= 1, "a file made in the folder that came back was not reported");
+        if (loss == Loss::movedAway) {
+            // The folder that left is no longer watched.
+            spy.clear();
+            QVERIFY(TestSupport::writeFile(path(QStringLiteral("Old Desktop/later.txt"))));
+            QVERIFY(TestSupport::writeFile(followed + QStringLiteral("/marker.txt")));
+            QTRY_VERIFY(spy.count() >= 1);
+        }
     }
 
     void openFailures_data() {

@@ -2,6 +2,7 @@
 #include "MockService.h"
 #include "PendingInhibition.h"
 #include "PowerInhibition.h"
+#include "SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -36,7 +37,7 @@ using Mocks = std::vector<std::unique_ptr<MockService>>;
 // The portal's request objects live under the caller's unique name, which its mock
 // cannot see for itself.
 QString portalSender() {
-    return QDBusConnection::sessionBus().baseService();
+    return SessionBus::connection().baseService();
 }
 
 // "name" serves scripts/mocks/name.py, "name=Error.Name" one that refuses with that

@@ -13,18 +13,6 @@
 #include <climits>
 #include <utility>
 
-namespace {
-
-QVariantList movesReply(const TidyPlan& plan) {
-    PlannedMoves moves;
-    moves.reserve(plan.moves.size());
-    for (const Move& move : plan.moves)
-        moves.append({move.from, move.to});
-    return {plan.folder, QVariant::fromValue(moves)};
-}
-
-} // namespace
-
 ScriptingService::ScriptingService(AppModel& model, const QDBusConnection& bus, QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -69,7 +57,8 @@ ScriptingService::ScriptingService(AppModel& model, const QDBusConnection& bus, 
 ScriptingService::~ScriptingService() = default;
 
 void ScriptingService::publish() {
-    new SorvanelAdaptor(this);
+    if (!findChild<SorvanelAdaptor*>())
+        new SorvanelAdaptor(this);
     if (!m_bus.isConnected() || !m_bus.registerObject(objectPath, this)) {
         qWarning().noquote() << QStringLiteral("Sorvanel: scripts cannot reach this copy: no session bus");
         return;
@@ -93,6 +82,40 @@ void ScriptingService::publish() {
             << QStringLiteral("Sorvanel: scripts cannot reach this copy: %1 is taken on the session bus")
                    .arg(serviceName);
     });
+    // Which bus this is: a caller's name means the same caller only on the same bus.
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    auto* id = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    connect(id, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<QString> reply = *call;
+        call->deleteLater();
+        const QString before = std::exchange(m_busId, reply.isError() ? QString() : reply.value());
+        const QStringList callers = std::exchange(m_rebinding, {});
+        for (const QString& caller : callers) {
+            if (!before.isEmpty() && before == m_busId)
+                bind(caller);
+            else
+                callerLeft(caller);
+        }
+    });
+}
+
+void ScriptingService::moveTo(const QDBusConnection& bus) {
+    // Whoever waited for an answer over the lost connection has had the bus's error instead.
+    m_tidyCalls.clear();
+    m_undoCalls.clear();
+    // The callers a session is bound to: still here if this is the same bus and they are on it.
+    m_rebinding = m_callers->watchedServices();
+    m_callers->setWatchedServices({});
+    m_bus = bus;
+    m_callers->setConnection(m_bus);
+    for (const QString& caller : std::as_const(m_rebinding))
+        m_callers->addWatchedService(caller); // so that callerLeft() finds them
+    publish();
+    // What the new connection's listeners know is nothing yet.
+    m_announced.clear();
+    announceSoon();
 }
 
 // --- Properties ----------------------------------------------------------------------------
@@ -231,44 +254,4 @@ void ScriptingService::callerLeft(const QString& caller) {
         return;
     qCDebug(shellLog).noquote() << QStringLiteral("Keep Awake ended: %1 left the bus").arg(caller);
     m_model.stopAwake();
-}
-
-// --- Tidying ---------------------------------------------------------------------------------
-
-uint ScriptingService::Tidy(uint& failed, QString& folder) {
-    failed = 0;
-    if (const AppModel::Refusal refusal = m_model.tidy(false)) {
-        sendErrorReply(refusedError, *refusal);
-        return 0;
-    }
-    setDelayedReply(true);
-    m_tidyCalls.append(message());
-    folder.clear();
-    return 0;
-}
-
-uint ScriptingService::Undo(uint& failed) {
-    failed = 0;
-    if (const AppModel::Refusal refusal = m_model.undoLastTidy()) {
-        sendErrorReply(refusedError, *refusal);
-        return 0;
-    }
-    setDelayedReply(true);
-    m_undoCalls.append(message());
-    return 0;
-}
-
-QString ScriptingService::PlanTidy(PlannedMoves& moves) {
-    moves.clear();
-    const QDBusMessage call = message();
-    const QDBusConnection bus = connection();
-    const AppModel::Refusal refusal = m_model.planTidy([call, bus](const TidyPlan& plan) {
-        bus.send(plan.problem.isEmpty() ? call.createReply(movesReply(plan))
-                                        : call.createErrorReply(failedError, plan.problem));
-    });
-    if (refusal)
-        sendErrorReply(refusedError, *refusal);
-    else
-        setDelayedReply(true);
-    return {};
 }

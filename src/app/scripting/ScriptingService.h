@@ -10,6 +10,7 @@
 
 class AppModel;
 class QDBusServiceWatcher;
+class QDBusUnixFileDescriptor;
 class QTimer;
 
 // The program's interface for scripts on the user's session bus (org.sorvanel.Sorvanel,
@@ -33,12 +34,14 @@ public:
     static constexpr QLatin1String refusedError{"org.sorvanel.Sorvanel.Error.Refused"};
     static constexpr QLatin1String failedError{"org.sorvanel.Sorvanel.Error.Failed"};
 
-    explicit ScriptingService(AppModel& model, const QDBusConnection& bus = QDBusConnection::sessionBus(),
-                              QObject* parent = nullptr);
+    explicit ScriptingService(AppModel& model, const QDBusConnection& bus, QObject* parent = nullptr);
     ~ScriptingService() override;
 
     // Puts the interface on the bus and asks for the name, without waiting for the answer.
     void publish();
+    // The same on a new connection to the session bus, once the last one was lost. A session
+    // bound to callers goes on while they are still there.
+    void moveTo(const QDBusConnection& bus);
 
     bool awake() const;
     qlonglong remainingSeconds() const;
@@ -53,6 +56,7 @@ public:
     uint Tidy(uint& failed, QString& folder);
     uint Undo(uint& failed);
     QString PlanTidy(PlannedMoves& moves);
+    QString PlanTidyTo(const QDBusUnixFileDescriptor& plan, uint& items);
 
 private:
     // Sends what changed of the properties, once per turn of the event loop.
@@ -71,4 +75,6 @@ private:
     // The callers a session was started for, while it is the session they started.
     QDBusServiceWatcher* m_callers;
     quint64 m_boundGeneration = 0;
+    QString m_busId;         // the bus's own id, once it has answered
+    QStringList m_rebinding; // bound callers, to be looked for on a new connection
 };
