@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 using namespace std::chrono_literals;
 
@@ -253,7 +254,8 @@ private Q_SLOTS:
         f->clock.set(f->clock.now().addSecs(-3600)); // the wall clock corrected an hour back
         QVERIFY(f->awaitRunResult(pending));
         f->clock.advance(900ms);
-        QVERIFY2(!model().tidyState().tidying(), "the working phase outlasted the shortest run by the time set back");
+        QVERIFY2(!model().tidyState().tidying(),
+                 "the working phase outlasted the shortest run by the time set back");
     }
 
     void phaseRestsAfterDone() {
@@ -382,9 +384,11 @@ private Q_SLOTS:
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
         QVERIFY(f->runTidy(false));
         QVERIFY(TestSupport::writeFile(f->services.recordPath, "damaged"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the last tidy's record at .* could not be read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the last tidy's record at .* could not be read")));
         QVERIFY(f->runUndo());
-        QCOMPARE(model().flash(), QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
+        QCOMPARE(model().flash(),
+                 QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
         QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
     }
@@ -394,11 +398,13 @@ private Q_SLOTS:
     void unwritableRecordStillUndoes() {
         QVERIFY(TestSupport::writeFile(QFileInfo(f->services.recordPath).path()));
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the record of this tidy could not be written")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the record of this tidy could not be written")));
         QVERIFY(f->runTidy(false));
         QCOMPARE(model().tidyState().lastTidy()->count, 1);
         QVERIFY(f->runUndo());
-        QCOMPARE(f->toasts.shown.last(), toast("Tidy undone", QStringLiteral("1 item back on the desktop"), "arrow.uturn.backward"));
+        QCOMPARE(f->toasts.shown.last(),
+                 toast("Tidy undone", QStringLiteral("1 item back on the desktop"), "arrow.uturn.backward"));
         QVERIFY(QFileInfo::exists(f->onDesktop(QStringLiteral("notes.txt"))));
     }
 
