@@ -225,6 +225,10 @@ void TrayController::showMenu() {
     showMenuWhenSettled();
 }
 
+QMenu* TrayController::openMenu() const {
+    return m_menu;
+}
+
 void TrayController::showMenuWhenSettled() {
     // The panel is fading out, or has just closed and still holds the focus: a menu shown
     // now would be closed with it. It comes when the panel has gone and the focus left.

@@ -44,7 +44,7 @@ public:
     StatusItem* statusItem() const { return m_statusItem; }
     // Whether a host shows the icon over D-Bus: it then gives no place for the icon.
     bool overDBus() const { return m_exported != nullptr; }
-    QMenu* openMenu() const { return m_menu; }
+    QMenu* openMenu() const;
     // The menu handed to a StatusNotifierItem host; none on other trays.
     QMenu* exportedMenu() const { return m_exported.get(); }
     // Whether the icon has been clicked since the launch.

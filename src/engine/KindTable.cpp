@@ -11,10 +11,12 @@ namespace {
 constexpr bool exact = false;
 constexpr bool inherited = true;
 
-Rule rule(const char* kind, const char* type, bool withDescendants) {
-    return {QLatin1String(kind), QLatin1String(type), withDescendants};
+Rule rule(const char* kind, const char* type, bool withDescendants, const char* formerly = "") {
+    return {QLatin1String(kind), QLatin1String(type), withDescendants, QLatin1String(formerly)};
 }
 
+// The fourth argument of a rule is the name shared-mime-info used before 2.4 (Debian 12
+// has 2.2), which still answers with it.
 QList<Rule> build() {
     return {
         // Exact types only: scripts and JSON inherit application/x-executable.
@@ -31,7 +33,8 @@ QList<Rule> build() {
 
         // Disk images, and the packages that install software.
         rule("Installers", "application/x-apple-diskimage", inherited),
-        rule("Installers", "application/x-raw-disk-image", inherited), // .img; .iso inherits it
+        rule("Installers", "application/vnd.efi.img", inherited,
+             "application/x-raw-disk-image"), // .img; .iso inherits it
         rule("Installers", "application/x-qemu-disk", exact),
         rule("Installers", "application/x-vdi-disk", exact),
         rule("Installers", "application/x-vhd-disk", exact),
@@ -49,9 +52,11 @@ QList<Rule> build() {
         // Zip exactly: office documents, e-books and Java archives all inherit it. The
         // compressors may count descendants: those are compressed tars and the like.
         rule("Archives", "application/zip", exact),
-        rule("Archives", "application/x-java-archive", exact),
+        rule("Archives", "application/java-archive", exact, "application/x-java-archive"),
         rule("Archives", "application/gzip", inherited),
-        rule("Archives", "application/x-bzip", inherited),
+        rule("Archives", "application/x-bzip2", inherited, "application/x-bzip"),
+        rule("Archives", "application/x-bzip1", inherited,
+             "application/x-bzip"), // .bz, once one type with .bz2
         rule("Archives", "application/x-xz", inherited),
         rule("Archives", "application/zstd", inherited),
         rule("Archives", "application/x-lzma", inherited),
@@ -69,6 +74,9 @@ QList<Rule> build() {
         rule("Archives", "application/x-stuffit", exact),
         rule("Archives", "application/vnd.ms-cab-compressed", exact),
 
+        // Windows programs inherit application/x-executable since 2.4: they are not code.
+        rule("Other", "application/x-msdownload", inherited, "application/x-ms-dos-executable"),
+
         // Before Documents, since all of these are also text. Interpreted scripts (Python,
         // shell, Perl, Ruby, Lua, JavaScript, JSON) inherit application/x-executable.
         rule("Code", "application/json", inherited),
@@ -78,7 +86,7 @@ QList<Rule> build() {
         rule("Code", "text/x-go", exact),
         rule("Code", "text/x-kotlin", exact),
         rule("Code", "text/x-scala", exact),
-        rule("Code", "text/x-dart", exact),
+        rule("Code", "application/vnd.dart", exact, "text/x-dart"),
         rule("Code", "text/x-haskell", exact),
         rule("Code", "text/x-ocaml", exact),
         rule("Code", "text/x-erlang", exact),
@@ -139,10 +147,14 @@ const QList<Rule>& rules() {
 }
 
 QString kindOf(const QMimeType& type) {
-    const QString name = type.name();
-    const QStringList ancestors = type.allAncestors();
+    return kindOf(type.name(), type.allAncestors());
+}
+
+QString kindOf(const QString& name, const QStringList& ancestors) {
     for (const Rule& rule : rules()) {
-        const auto matchesRule = [&](const QString& n) { return matches(rule.type, n); };
+        const auto matchesRule = [&](const QString& n) {
+            return matches(rule.type, n) || (!rule.formerly.isEmpty() && n == rule.formerly);
+        };
         if (matchesRule(name) ||
             (rule.inherited && std::any_of(ancestors.begin(), ancestors.end(), matchesRule)))
             return QString(rule.kind);

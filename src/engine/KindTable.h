@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMimeType>
 #include <QString>
+#include <QStringList>
 
 // Maps content types (from the shared MIME-info database) to the kind folders. MIME types
 // have no common parent for "archive", "source code" or "office document", and some
@@ -18,6 +19,9 @@ struct Rule {
     // Whether types that inherit from `type` count too. Only where every descendant
     // in the database really is of this kind.
     bool inherited;
+    // The type's name in shared-mime-info before 2.4 renamed it, or empty. Each database
+    // answers with its own name, so both match.
+    QLatin1String formerly;
 };
 
 // The rules in the order of the kind tests; the first that matches decides.
@@ -25,5 +29,7 @@ const QList<Rule>& rules();
 
 // The kind of `type`, or an empty string when no rule matches.
 QString kindOf(const QMimeType& type);
+// The same for a type known by `name` with these ancestors, as a database reports them.
+QString kindOf(const QString& name, const QStringList& ancestors);
 
 } // namespace KindTable

@@ -3,6 +3,7 @@
 #include "JournalLines.h"
 #include "JsonPull.h"
 #include "StateFile.h"
+#include "Utc.h"
 
 #include <cmath>
 
@@ -21,7 +22,7 @@ std::optional<QDateTime> dateFromSeconds(double seconds) {
     if (!std::isfinite(seconds) || std::abs(seconds) > largestSeconds)
         return std::nullopt;
     const qint64 ms = std::llround(seconds * 1000.0) + referenceOffsetMs;
-    const QDateTime date = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(ms, Utc::zone());
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -97,6 +97,13 @@ void portalClose(const QString& handle) {
     tell(message(portalService, handle, portalRequestInterface, QStringLiteral("Close"), {}));
 }
 
+QDBusPendingCall portalOwner() {
+    return ask(QDBusConnection::sessionBus(),
+               message(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"),
+                       {portalService}));
+}
+
 QString portalHandle(const QString& token) {
     QString sender = SessionBus::connection().baseService();
     if (sender.isEmpty())

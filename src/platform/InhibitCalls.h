@@ -26,6 +26,8 @@ QDBusPendingCall screenSaverInhibit(const QString& who, const QString& why);
 void screenSaverUninhibit(quint32 cookie);
 QDBusPendingCall portalInhibit(bool display, const QString& why, const QString& token);
 void portalClose(const QString& handle);
+// The unique name of the portal's owner, from the bus.
+QDBusPendingCall portalOwner();
 
 // Where the portal puts the request that `token` names:
 // /org/freedesktop/portal/desktop/request/SENDER/TOKEN, SENDER being our unique name

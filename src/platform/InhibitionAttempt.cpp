@@ -11,6 +11,7 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -150,25 +151,46 @@ void InhibitionAttempt::askPortal() {
                                    return settlePortal(DBusErrorCode::of(reply.error()));
                                }
                                m_portalHandle = reply.value().path();
-                               m_portalSender = reply.reply().service();
                                if (abandoned())
                                    return settlePortal(-ECANCELED);
                                if (m_portalHandle.isEmpty() || m_portalHandle == QLatin1String("/"))
                                    return settlePortal(-EIO);
-                               if (m_early && m_early->sender == m_portalSender)
-                                   return settlePortal(portalCode(m_early->code));
                                // Older portals choose their own path.
                                if (!m_portalListened.contains(m_portalHandle))
                                    listenToPortal(m_portalHandle, true);
                                m_portalWait.start();
+                               askPortalOwner();
                            });
+}
+
+void InhibitionAttempt::askPortalOwner() {
+    // Qt 6.4 gave a reply's sender, Qt 6.8 leaves it empty: the bus says who the portal
+    // is. Asked only now, as a portal started by our call had no owner before it.
+    watch<QString>(InhibitCalls::portalOwner(), [this](const QDBusPendingReply<QString>& reply) {
+        if (!m_portalWait.isActive())
+            return; // settled meanwhile
+        if (reply.isError())
+            return settlePortal(-EIO); // gone: whatever it granted went with it
+        m_portalOwner = reply.value();
+        settleHeardPortal();
+    });
+}
+
+// Once the request and its owner are known: what else was heard is not the portal's answer.
+void InhibitionAttempt::settleHeardPortal() {
+    const auto answer = std::find_if(m_heard.cbegin(), m_heard.cend(), [this](const Response& heard) {
+        return heard.sender == m_portalOwner && heard.path == m_portalHandle;
+    });
+    if (answer == m_heard.cend())
+        return m_heard.clear();
+    settlePortal(portalCode(answer->code));
 }
 
 void InhibitionAttempt::listenToPortal(const QString& handle, bool listen) {
     if (handle.isEmpty())
         return;
     // Any sender: naming the portal's service would make Qt ask the bus for its owner and
-    // wait. The sender is checked against the reply's instead.
+    // wait. The sender is checked against the owner the bus names afterwards instead.
     QDBusConnection bus = SessionBus::connection();
     const char* slot = SLOT(portalAnswered(uint, QVariantMap, QDBusMessage));
     if (listen && bus.connect(QString(), handle, InhibitCalls::portalRequestInterface,
@@ -182,10 +204,9 @@ void InhibitionAttempt::listenToPortal(const QString& handle, bool listen) {
 void InhibitionAttempt::portalAnswered(uint response, const QVariantMap&, const QDBusMessage& signal) {
     if (abandoned() || !m_portalListened.contains(signal.path()))
         return;
-    if (m_portalHandle.isEmpty())
-        m_early = Response{response, signal.service()};
-    else if (signal.service() == m_portalSender && signal.path() == m_portalHandle)
-        settlePortal(portalCode(response));
+    m_heard.append(Response{response, signal.service(), signal.path()});
+    if (!m_portalHandle.isEmpty() && !m_portalOwner.isEmpty())
+        settleHeardPortal();
 }
 
 void InhibitionAttempt::settlePortal(int code) {
@@ -193,7 +214,7 @@ void InhibitionAttempt::settlePortal(int code) {
     for (const QString& handle : std::as_const(m_portalListened))
         listenToPortal(handle, false);
     m_portalListened.clear();
-    m_early.reset();
+    m_heard.clear();
     if (code == 0 && !abandoned()) {
         m_held->m_desktop = PowerInhibition::Desktop::Portal;
         m_held->m_portalRequest = m_portalHandle;

@@ -3,7 +3,10 @@
 #include "PowerInhibition.h"
 
 #include <QDBusMessage>
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -34,6 +37,7 @@ private:
     struct Response {
         uint code = 0;
         QString sender;
+        QString path;
     };
 
     template<class T, class OnReply>
@@ -42,6 +46,8 @@ private:
     void askScreenSaver();
     void askPortal();
     void listenToPortal(const QString& handle, bool listen);
+    void askPortalOwner();
+    void settleHeardPortal();
     void settlePortal(int code);
     void desktopAnswered(Desktop service, int code);
     void answerWhenDone();
@@ -57,10 +63,10 @@ private:
     int m_desktopRefusal = 0;                // the telling refusal among them so far
 
     // The portal grants its inhibition in its request's Response, which may come before
-    // the reply that names the request.
-    QStringList m_portalListened;    // request paths we listen on for the Response
-    QString m_portalHandle;          // the request, once the reply named it
-    QString m_portalSender;          // who sent that reply: only its Response counts
-    std::optional<Response> m_early; // a Response seen before the reply
-    QTimer m_portalWait;             // for the Response, after the reply
+    // the reply that names the request, or before we know who the portal is.
+    QStringList m_portalListened; // request paths we listen on for the Response
+    QString m_portalHandle;       // the request, once the reply named it
+    QString m_portalOwner;        // the portal's unique name: only its Response counts
+    QList<Response> m_heard;      // Responses seen before both were known
+    QTimer m_portalWait;          // for the owner and the Response, after the reply
 };

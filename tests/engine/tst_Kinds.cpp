@@ -104,6 +104,15 @@ private Q_SLOTS:
         row("holiday.mp4", Item::file, "Videos");
         row("tool_1.0_amd64.deb", Item::file, "Installers");
         row("debian.iso", Item::file, "Installers");
+
+        // Types that shared-mime-info 2.4 renamed (or, for Windows programs, gave a parent).
+        row("disk.img", Item::file, "Installers");
+        row("tool.jar", Item::file, "Archives");
+        row("logs.bz2", Item::file, "Archives");
+        row("backup.tar.bz2", Item::file, "Archives");
+        row("old.tar.bz", Item::file, "Archives");
+        row("main.dart", Item::file, "Code");
+        row("setup.exe", Item::file, "Other");
         row("PHOTO.JPG", Item::file, "Images");
 
         // Unreadable properties: nothing is a folder or a link, the name still gives a type.
@@ -175,16 +184,67 @@ private Q_SLOTS:
         }
     }
 
-    // A misspelt or renamed type in the table would silently never match.
+    // A misspelt or renamed type in the table would silently never match. The database
+    // calls a type by one of its rule's names: the current one, or the one before 2.4.
     void tableNamesKnownTypes() {
         const QMimeDatabase database;
+        const auto known = [&database](QLatin1String type) {
+            return !type.isEmpty() && database.mimeTypeForName(QString(type)).name() == type;
+        };
         for (const KindTable::Rule& rule : KindTable::rules()) {
             if (rule.type.endsWith(QLatin1Char('*')))
                 continue;
-            const QString type(rule.type);
-            QVERIFY2(database.mimeTypeForName(type).name() == type,
-                     qPrintable(type + QStringLiteral(" unknown")));
+            QVERIFY2(known(rule.type) || known(rule.formerly),
+                     qPrintable(QString(rule.type) + QStringLiteral(" unknown")));
         }
+    }
+
+    // Both names of a renamed type, whichever the installed database uses: Debian 12's
+    // shared-mime-info 2.2 and Debian 13's 2.4 report these names and ancestors.
+    void renamedTypes_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("ancestors");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const char* type, QStringList ancestors, const char* expected) {
+            QTest::newRow(name) << QString::fromLatin1(type) << ancestors << QString::fromLatin1(expected);
+        };
+        const QStringList zip{QStringLiteral("application/zip")};
+        const QStringList text{QStringLiteral("text/plain")};
+        const QString executable = QStringLiteral("application/x-executable");
+
+        row(".img, 2.2", "application/x-raw-disk-image", {}, "Installers");
+        row(".img, 2.4", "application/vnd.efi.img", {}, "Installers");
+        row(".iso, 2.2", "application/x-cd-image", {QStringLiteral("application/x-raw-disk-image")},
+            "Installers");
+        row(".iso, 2.4", "application/vnd.efi.iso", {QStringLiteral("application/vnd.efi.img")},
+            "Installers");
+        row(".jar, 2.2", "application/x-java-archive", zip, "Archives");
+        row(".jar, 2.4", "application/java-archive", zip, "Archives");
+        row(".bz2, 2.2", "application/x-bzip", {}, "Archives");
+        row(".bz2, 2.4", "application/x-bzip2", {}, "Archives");
+        row(".bz, 2.4", "application/x-bzip1", {}, "Archives");
+        row(".tar.bz2, 2.2", "application/x-bzip-compressed-tar", {QStringLiteral("application/x-bzip")},
+            "Archives");
+        row(".tar.bz2, 2.4", "application/x-bzip2-compressed-tar", {QStringLiteral("application/x-bzip2")},
+            "Archives");
+        row(".tar.bz, 2.4", "application/x-bzip1-compressed-tar", {QStringLiteral("application/x-bzip1")},
+            "Archives");
+        row(".dart, 2.2", "text/x-dart", text, "Code");
+        row(".dart, 2.4", "application/vnd.dart", text, "Code");
+        row(".exe, 2.2", "application/x-ms-dos-executable", {}, "Other");
+        row(".exe, 2.4", "application/x-msdownload", {executable}, "Other");
+        row(".efi, 2.4", "application/vnd.microsoft.portable-executable",
+            {QStringLiteral("application/x-msdownload"), executable}, "Other");
+        // The former name counts like the current one, not more: alike but different names do not.
+        row("a name that merely starts alike", "application/x-bzip-other", {}, "");
+        row("a script still", "text/x-python3", QStringList{executable} + text, "Code");
+    }
+
+    void renamedTypes() {
+        QFETCH(QString, type);
+        QFETCH(QStringList, ancestors);
+        QFETCH(QString, expected);
+        QCOMPARE(KindTable::kindOf(type, ancestors), expected);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -477,12 +478,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answered");
         QTest::addColumn<QString>("released");
         const QString response = QStringLiteral("response");
+        const QString first = QStringLiteral("response_first");
 
         QTest::newRow("granted") << QVariantMap{} << 0 << portal4 << portal4 + portalBack;
         QTest::newRow("granted before the reply")
-            << QVariantMap{{QStringLiteral("response_first"), true}} << 0 << portal4 << portal4 + portalBack;
+            << QVariantMap{{first, true}} << 0 << portal4 << portal4 + portalBack;
         QTest::newRow("refused by the user")
             << QVariantMap{{response, 1}} << -EACCES << portal4 + portalBack << portal4 + portalBack;
+        QTest::newRow("refused before the reply") << QVariantMap{{response, 1}, {first, true}} << -EACCES
+                                                  << portal4 + portalBack << portal4 + portalBack;
         QTest::newRow("failed") << QVariantMap{{response, 2}} << -EIO << portal4 + portalBack
                                 << portal4 + portalBack;
         QTest::newRow("no answer") << QVariantMap{{response, -1}} << -ETIMEDOUT << portal4 + portalBack
@@ -509,6 +513,29 @@ private Q_SLOTS:
         QCOMPARE(callLog(*services.front(), portalMock), answered);
         inhibition.reset();
         QCOMPARE(callLog(*services.front(), portalMock), released);
+    }
+
+    // Only the portal answers its request: a "granted" from anyone else on the request's
+    // path, here this test's own connection, is not taken for the portal's, in whichever
+    // order it comes with the portal's reply.
+    void portalResponseFromAnotherSender() {
+        const Mocks services = startMocks({portalMock}, {{QStringLiteral("response"), -1}});
+        QVERIFY2(services.front()->isReady(), "the portal did not start");
+        std::unique_ptr<PendingInhibition> pending(PowerInhibition::request(request(false)));
+        QTRY_VERIFY(!services.front()->calls().isEmpty());
+        QDBusMessage forged = QDBusMessage::createSignal(
+            portalRequest(services.front()->calls().constFirst()),
+            QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        forged.setArguments({0u, QVariantMap()});
+        QVERIFY(QDBusConnection::sessionBus().send(forged));
+
+        QVERIFY(::answered(*pending));
+        std::unique_ptr<PowerInhibition> inhibition = pending->take();
+        if (!Inhibitors::logindPresent()) {
+            QVERIFY2(!inhibition, "granted by a stranger");
+            QCOMPARE(pending->errorCode(), -ETIMEDOUT);
+        }
+        QCOMPARE(callLog(*services.front(), portalMock), portal4 + portalBack);
     }
 };
 

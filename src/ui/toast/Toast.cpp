@@ -123,6 +123,10 @@ void Toast::startFrames() {
     m_frames = m_clock.schedule(std::chrono::milliseconds(frameMs), true, [this] { frame(); });
 }
 
+ToastView* Toast::view() const {
+    return m_view;
+}
+
 double Toast::elapsed() const {
     return m_motionStart.msecsTo(m_clock.now()) / 1000.0;
 }

@@ -48,7 +48,7 @@ public:
     State state() const { return m_state; }
     // The window, made by the first toast and kept; null before it.
     QWidget* panel() const { return m_panel.get(); }
-    ToastView* view() const { return m_view; }
+    ToastView* view() const;
     QPoint restingPosition() const { return m_rest; }
 
     static constexpr int frameMs = 20;
