@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 
-#ifdef SORVANEL_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -13,9 +12,7 @@
 #include <vector>
 
 #include <QtMath>
-#endif
 
-#ifdef SORVANEL_HAVE_XCB
 namespace {
 
 // The display connection where the program runs on X11, else null.
@@ -25,10 +22,8 @@ xcb_connection_t* x11Connection() {
 }
 
 } // namespace
-#endif
 
 bool X11Desktop::translucentWindows() {
-#ifdef SORVANEL_HAVE_XCB
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
@@ -45,12 +40,8 @@ bool X11Desktop::translucentWindows() {
     std::free(owner);
     std::free(atom);
     return composited;
-#else
-    return true;
-#endif
 }
 
-#ifdef SORVANEL_HAVE_XCB
 namespace {
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
@@ -96,9 +87,7 @@ std::optional<std::array<uint32_t, 12>> strut(xcb_connection_t* connection, xcb_
 }
 
 } // namespace
-#endif
 
-#ifdef SORVANEL_HAVE_XCB
 namespace {
 
 // A strip a panel reserves along an edge of the root window, in device pixels.
@@ -147,10 +136,8 @@ std::vector<Reserved> reservedStrips(xcb_connection_t* connection, QSize* rootSi
 }
 
 } // namespace
-#endif
 
 bool X11Desktop::windowManagerRuns() {
-#ifdef SORVANEL_HAVE_XCB
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
@@ -163,13 +150,9 @@ bool X11Desktop::windowManagerRuns() {
     const bool named = reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
     std::free(reply);
     return named;
-#else
-    return true;
-#endif
 }
 
 QRect X11Desktop::clearOfPanels(const QRect& area) {
-#ifdef SORVANEL_HAVE_XCB
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return area;
@@ -197,14 +180,10 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
     return QRect(QPoint(qCeil(left / ratio), qCeil(top / ratio)),
                  QPoint(qFloor((right + 1) / ratio) - 1, qFloor((bottom + 1) / ratio) - 1))
         .intersected(area);
-#else
-    return area;
-#endif
 }
 
 QList<QRect> X11Desktop::panelStrips() {
     QList<QRect> found;
-#ifdef SORVANEL_HAVE_XCB
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return found;
@@ -225,6 +204,5 @@ QList<QRect> X11Desktop::panelStrips() {
             found << QRect(QPoint(qFloor(device.left() / ratio), qFloor(device.top() / ratio)),
                            QSize(qCeil(device.width() / ratio), qCeil(device.height() / ratio)));
     }
-#endif
     return found;
 }
