@@ -5,6 +5,7 @@
 #include "TidyPlan.h"
 #include "TidyResult.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ struct Candidate {
     EntryType type = EntryType::unknown;
 };
 QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now);
+// The same, listing the folder open as `sourceFd` (which options.source names).
+QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now, int sourceFd);
 
 // Both listings of the folder in one pass, and whether it could be read at all.
 struct DesktopListing {
@@ -130,5 +133,7 @@ bool isSound(const TidyResult& result, const QString& tidied, Direction directio
 
 // Removes the folder when it holds nothing but ".DS_Store" entries. Never recursive.
 void removeIfEmpty(const QString& path);
+// The same for the entry `name` of the folder open as `parent`, never through a link.
+void removeIfEmptyAt(int parent, const QByteArray& name);
 
 } // namespace Tidier

@@ -86,7 +86,11 @@ void setBeforeOpen(Hook hook);
 // before the original goes.
 void setAfterPlaced(Hook hook);
 
+// Called by a move between open folders with its item, before anything happens to it.
+void setBeforeMove(Hook hook);
+
 void beforeOpen(int dir, const char* name);
+void beforeMove(int dir, const char* name);
 void afterPlaced(int dir, const char* name);
 
 } // namespace TreeCopy::TestHooks

@@ -5,6 +5,7 @@ namespace TreeCopy::TestHooks {
 namespace {
 Hook beforeOpenHook;
 Hook afterPlacedHook;
+Hook beforeMoveHook;
 } // namespace
 
 void setBeforeOpen(Hook hook) {
@@ -13,6 +14,15 @@ void setBeforeOpen(Hook hook) {
 
 void setAfterPlaced(Hook hook) {
     afterPlacedHook = std::move(hook);
+}
+
+void setBeforeMove(Hook hook) {
+    beforeMoveHook = std::move(hook);
+}
+
+void beforeMove(int dir, const char* name) {
+    if (beforeMoveHook)
+        beforeMoveHook(dir, name);
 }
 
 void beforeOpen(int dir, const char* name) {
