@@ -169,7 +169,7 @@ QStringList deepestFirst(const QSet<QString>& folders) {
 
 namespace TidyJournal {
 
-Recovery recover(const QString& path, const QString& tidied) {
+Recovery recover(const QString& path, const QString& tidied, const QString& archiveRoot) {
     Recovery report;
     auto fd = std::make_shared<UniqueFd>(
         ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -196,7 +196,7 @@ Recovery recover(const QString& path, const QString& tidied) {
     TidyResult result = *read.run;
     result.moves = read.moves;
     const Tidier::Direction direction = read.undo ? Tidier::Direction::undo : Tidier::Direction::tidy;
-    if (!Tidier::isSound(result, tidied, direction)) {
+    if (!Tidier::isSound(result, tidied, archiveRoot, direction)) {
         keepAside(
             path, report,
             QStringLiteral("names places outside the desktop and its archive; nothing in it was acted on"));

@@ -104,8 +104,8 @@ AppModel::Refusal AppModel::tidy(bool automatic) {
                     if (elapsed >= shortestTidy)
                         self->finishTidy(run);
                     else
-                        self->m_pendingFinish = self->m_clock.schedule(shortestTidy - elapsed, false,
-                                                                       [self, run] { self->finishTidy(run); });
+                        self->m_pendingFinish = self->m_clock.schedule(
+                            shortestTidy - elapsed, false, [self, run] { self->finishTidy(run); });
                 },
                 Qt::QueuedConnection);
         },
@@ -182,19 +182,22 @@ AppModel::Refusal AppModel::undoLastTidy() {
     m_tidy->setUndoing(true);
     const QString journal = m_services.journalPath;
     const QString recordPath = m_services.recordPath;
+    const QString archiveRoot = m_settings->archivePath();
     const std::shared_ptr<const TidyResult> unstored = std::exchange(m_unstoredRecord, nullptr);
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start(
-        [journal, recordPath, unstored, self] {
+        [journal, recordPath, archiveRoot, unstored, self] {
             UndoRun run;
-            const std::optional<TidyResult> record = unstored ? std::optional(*unstored) : TidyRecord::read(recordPath);
+            const std::optional<TidyResult> record =
+                unstored ? std::optional(*unstored) : TidyRecord::read(recordPath, archiveRoot);
             if (record) {
                 run.counts = Tidier::undo(*record, journal);
                 InterruptedTidy::finished(journal, TidyRecord::remove(recordPath));
             } else {
                 run.unreadable = true;
                 qWarning().noquote()
-                    << QStringLiteral("Sorvanel: the last tidy's record at %1 could not be read; nothing was put back")
+                    << QStringLiteral(
+                           "Sorvanel: the last tidy's record at %1 could not be read; nothing was put back")
                            .arg(recordPath);
             }
             QMetaObject::invokeMethod(
@@ -243,12 +246,14 @@ void AppModel::loadLastTidy() {
     const std::optional<QByteArray> legacy = store.data(legacyKey);
     const QString journal = m_services.journalPath;
     const QString recordPath = m_services.recordPath;
+    const QString archiveRoot = m_settings->archivePath();
     QPointer<AppModel> self(this);
-    QThreadPool::globalInstance()->start([legacy, legacyKey, journal, recordPath, self] {
+    QThreadPool::globalInstance()->start([legacy, legacyKey, journal, recordPath, archiveRoot, self] {
         // A record file already there is newer than the settings' copy.
-        const bool moved = legacy && (TidyRecord::exists(recordPath) || TidyRecord::write(recordPath, *legacy));
-        const InterruptedTidy::Settled settled = InterruptedTidy::settle(journal, recordPath);
-        const std::optional<TidyResult> record = TidyRecord::read(recordPath);
+        const bool moved =
+            legacy && (TidyRecord::exists(recordPath) || TidyRecord::write(recordPath, *legacy));
+        const InterruptedTidy::Settled settled = InterruptedTidy::settle(journal, recordPath, archiveRoot);
+        const std::optional<TidyResult> record = TidyRecord::read(recordPath, archiveRoot);
         const std::optional<LastTidy> last =
             record && !record->moves.isEmpty() ? std::optional(LastTidy::of(*record)) : std::nullopt;
         QMetaObject::invokeMethod(

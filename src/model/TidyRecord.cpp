@@ -26,12 +26,12 @@ bool write(const QString& path, const QByteArray& record) {
     return file.write(record) == record.size() && file.commit();
 }
 
-std::optional<TidyResult> read(const QString& path) {
+std::optional<TidyResult> read(const QString& path, const QString& archiveRoot) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     std::optional<TidyResult> result = TidyResultJson::decode(file.readAll());
-    if (result && !Tidier::isSound(*result, Tidier::desktop())) {
+    if (result && !Tidier::isSound(*result, Tidier::desktop(), archiveRoot)) {
         qWarning().noquote() << QStringLiteral("Sorvanel: the last tidy's record names places outside the "
                                                "desktop and its archive; it is not used");
         return std::nullopt;

@@ -30,10 +30,11 @@ QString defaultPath();
 // Replaces the record as a whole (a temporary file renamed over it, synced first).
 bool write(const QString& path, const QByteArray& record);
 
-// The record, when it can be read and keeps to what a run writes (every item from the
-// desktop into the dated folder inside the archive root); none otherwise, with a warning
-// for a record that names other places. A record that cannot be read is left as it is.
-std::optional<TidyResult> read(const QString& path);
+// The record, when it can be read and keeps to what a run writes into the archive at
+// `archiveRoot` (every item from the desktop into the dated folder inside that root); none
+// otherwise, with a warning for a record that names other places. A record that cannot be
+// read is left as it is.
+std::optional<TidyResult> read(const QString& path, const QString& archiveRoot);
 
 // True when no record is left.
 bool remove(const QString& path);

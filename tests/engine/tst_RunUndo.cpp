@@ -424,7 +424,7 @@ private Q_SLOTS:
             QVERIFY2(::access(to.constData(), F_OK) == 0, to.toHex().constData());
         }
         QCOMPARE(TidyResultJson::decode(TidyResultJson::encode(result)), std::optional<TidyResult>(result));
-        const TidyJournal::Recovery recovered = TidyJournal::recover(journal, m_desktop);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(journal, m_desktop, m_archive);
         QVERIFY(recovered.result);
         QCOMPARE(recovered.result->moves, result.moves);
         QVERIFY(TidyJournal::remove(journal, &recovered));
