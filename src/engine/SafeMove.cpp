@@ -56,7 +56,7 @@ QByteArray freePartialName(int dir) {
 // The copy is in place; the original goes now. A file that cannot go takes its copy
 // with it, so that nothing appears twice. A folder that lost part of its contents
 // already has its only whole version in the copy, which therefore stays.
-Outcome removeOriginal(int sourceDir, const QByteArray& sourceName, bool isFolder, const CopyRecord& record,
+Outcome removeOriginal(int sourceDir, const QByteArray& sourceName, bool isFolder, CopyRecord& record,
                        int targetDir, const QByteArray& targetName) {
     const TreeRemove::Result removal = TreeRemove::removeOriginal(sourceDir, sourceName.constData(), record);
     // Also an original that some other program removed meanwhile: the item now exists only

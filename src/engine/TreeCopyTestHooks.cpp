@@ -6,6 +6,7 @@ namespace {
 Hook beforeOpenHook;
 Hook afterPlacedHook;
 Hook beforeMoveHook;
+Hook beforeRemoveHook;
 } // namespace
 
 void setBeforeOpen(Hook hook) {
@@ -18,6 +19,15 @@ void setAfterPlaced(Hook hook) {
 
 void setBeforeMove(Hook hook) {
     beforeMoveHook = std::move(hook);
+}
+
+void setBeforeRemove(Hook hook) {
+    beforeRemoveHook = std::move(hook);
+}
+
+void beforeRemove(int dir, const char* name) {
+    if (beforeRemoveHook)
+        beforeRemoveHook(dir, name);
 }
 
 void beforeMove(int dir, const char* name) {
