@@ -4,8 +4,9 @@
 #include "CommandLine.h"
 #include "IconTheme.h"
 #include "QuitOnSignal.h"
-#include "ScriptingService.h"
 #include "SchemeStyle.h"
+#include "ScratchGuard.h"
+#include "ScriptingService.h"
 #include "SelfTest.h"
 #include "SingleInstance.h"
 #include "Tidier.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,6 +39,16 @@ int main(int argc, char* argv[]) {
     if (command.version) {
         std::printf("sorvanel %s\n", AppInfo::version().toLocal8Bit().constData());
         return 0;
+    }
+
+    if (command.demoDesktop) {
+        const QString folder = QDir::current().absoluteFilePath(*command.demoDesktop);
+        // Swept as the desktop is: never home, above it, or the archive's folder.
+        if (const QString refused = ScratchGuard::desktopRefusal(folder); !refused.isEmpty()) {
+            std::fprintf(stderr, "Sorvanel: refusing to tidy %s as the desktop: %s\n",
+                         QFile::encodeName(folder).constData(), refused.toLocal8Bit().constData());
+            return 1;
+        }
     }
 
     // One copy per user: a later launch asks the running one to show its panel and leaves,
