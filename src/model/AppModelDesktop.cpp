@@ -28,6 +28,11 @@ bool sameName(const QString& a, const QString& b) {
 } // namespace
 
 void AppModel::refreshDesktop() {
+    // While a tidy or an undo moves things, a listing would contend with its renames for
+    // the folder and be out of date at once: the figures stay as they are until the run's
+    // end, which lists the desktop once.
+    if (m_tidy->tidying() || m_tidy->undoing())
+        return;
     // While a listing runs, further requests fold into one more listing after it: every
     // request is still answered by a listing that started after it, and a storm of
     // desktop events costs a few listings instead of one per event.
@@ -61,7 +66,10 @@ void AppModel::refreshDesktop() {
 
 void AppModel::applyFigures(quint64 generation, const QStringList& items, bool access, int count) {
     m_refreshRunning = false;
-    if (m_refreshes.accept(generation)) {
+    // A listing that overlapped the start of a run is out of date; the run's end lists again.
+    if (m_tidy->tidying() || m_tidy->undoing())
+        m_refreshPending = false;
+    else if (m_refreshes.accept(generation)) {
         const qsizetype before = m_desktop->items().size();
         m_desktop->apply(items, access, count);
         giveBackMemoryAfter(before - items.size());
@@ -79,7 +87,8 @@ void AppModel::giveBackMemoryAfter(qsizetype items) {
         return;
     // Once a tidy's refreshes have settled, and never on the main thread: trimming a large
     // heap takes milliseconds.
-    m_giveBack = m_clock.schedule(1500ms, false, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
+    m_giveBack =
+        m_clock.schedule(1500ms, false, [] { QThreadPool::globalInstance()->start(&FreedMemory::giveBack); });
 }
 
 void AppModel::watchDesktop() {

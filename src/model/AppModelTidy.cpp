@@ -220,6 +220,7 @@ void AppModel::finishUndo(const UndoRun& run) {
         const QString problem =
             QStringLiteral("The last tidy's record couldn't be read, so nothing was put back.");
         setFlash(problem);
+        refreshDesktop(); // what changed on the desktop during the attempt
         Q_EMIT undoFinished(0, 0, problem);
         return;
     }

@@ -3,8 +3,13 @@
 #include "TidyJournal.h"
 #include "TidyResultJson.h"
 
+#include "TreeCopy.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -45,7 +50,41 @@ private Q_SLOTS:
         f->createModel();
     }
 
-    void cleanup() { f.reset(); }
+    void cleanup() {
+        TreeCopy::TestHooks::setBeforeMove({});
+        f.reset();
+    }
+
+    // Desktop events during a run list nothing (a listing would contend with the run's
+    // renames for the folder); the run's end lists the desktop once.
+    void noListingDuringARun() {
+        model().start();
+        QVERIFY(putOnDesktop({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+        QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 3, 30000);
+        QVERIFY(f->settle());
+        std::atomic<bool> listedDuringRun{false};
+        std::atomic<bool> saved{false};
+        const auto during = [&] {
+            if (model().tidyState().tidying())
+                listedDuringRun = true;
+        };
+        connect(&model().desktop(), &DesktopFigures::itemsChanged, this, during);
+        connect(&model().desktop(), &DesktopFigures::countChanged, this, during);
+        TreeCopy::TestHooks::setBeforeMove([&](int, const char*) {
+            if (saved.exchange(true))
+                return;
+            // A file saved on the desktop mid-run; a listing it started would show within moments.
+            TestSupport::writeFile(f->onDesktop(QStringLiteral("saved.txt")));
+            for (int waited = 0; waited < 3000 && !listedDuringRun; waited += 10)
+                std::this_thread::sleep_for(10ms);
+        });
+        QVERIFY(f->runTidy(false));
+        QVERIFY(saved);
+        QVERIFY(!listedDuringRun);
+        QVERIFY(f->settle());
+        QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("saved.txt")});
+        QCOMPARE(model().desktop().count(), 1);
+    }
 
     // The stored last tidy is used only when it keeps to what a run writes: an edited or
     // damaged record must not let "Undo Last Tidy" reach beyond the desktop and the archive.
@@ -253,7 +292,8 @@ private Q_SLOTS:
         f->clock.set(f->clock.now().addSecs(-3600)); // the wall clock corrected an hour back
         QVERIFY(f->awaitRunResult(pending));
         f->clock.advance(900ms);
-        QVERIFY2(!model().tidyState().tidying(), "the working phase outlasted the shortest run by the time set back");
+        QVERIFY2(!model().tidyState().tidying(),
+                 "the working phase outlasted the shortest run by the time set back");
     }
 
     void phaseRestsAfterDone() {
@@ -382,9 +422,11 @@ private Q_SLOTS:
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
         QVERIFY(f->runTidy(false));
         QVERIFY(TestSupport::writeFile(f->services.recordPath, "damaged"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the last tidy's record at .* could not be read")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the last tidy's record at .* could not be read")));
         QVERIFY(f->runUndo());
-        QCOMPARE(model().flash(), QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
+        QCOMPARE(model().flash(),
+                 QStringLiteral("The last tidy's record couldn't be read, so nothing was put back."));
         QVERIFY(!model().tidyState().lastTidy());
         QVERIFY(QFileInfo::exists(runFolder() + QStringLiteral("/notes.txt")));
     }
@@ -394,11 +436,13 @@ private Q_SLOTS:
     void unwritableRecordStillUndoes() {
         QVERIFY(TestSupport::writeFile(QFileInfo(f->services.recordPath).path()));
         QVERIFY(putOnDesktop({QStringLiteral("notes.txt")}));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the record of this tidy could not be written")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Sorvanel: the record of this tidy could not be written")));
         QVERIFY(f->runTidy(false));
         QCOMPARE(model().tidyState().lastTidy()->count, 1);
         QVERIFY(f->runUndo());
-        QCOMPARE(f->toasts.shown.last(), toast("Tidy undone", QStringLiteral("1 item back on the desktop"), "arrow.uturn.backward"));
+        QCOMPARE(f->toasts.shown.last(),
+                 toast("Tidy undone", QStringLiteral("1 item back on the desktop"), "arrow.uturn.backward"));
         QVERIFY(QFileInfo::exists(f->onDesktop(QStringLiteral("notes.txt"))));
     }
 
