@@ -98,13 +98,16 @@ public:
     // each removed when empty; never the root nor anything beyond it. Without a root there is
     // no telling where the archive ends: the dated folder and what it holds only.
     void removeEmpty() {
-        if (dated() < 0 || (!m_insideRoot && m_withRoot))
+        if (!m_insideRoot && m_withRoot)
             return;
-        for (auto kind = m_kinds.cbegin(); kind != m_kinds.cend(); ++kind)
+        for (auto kind = m_kinds.cbegin(); kind != m_kinds.cend() && dated() >= 0; ++kind)
             if (kind.value() >= 0)
                 Tidier::removeIfEmptyAt(dated(), FileName::encode(kind.key()));
-        for (qsizetype level = m_levels.size(); level > 0 && level > m_levels.size() - 3; --level)
-            Tidier::removeIfEmptyAt(m_chain[size_t(level) - 1], FileName::encode(m_levels.at(level - 1)));
+        // Also where the dated folder never came to be (a run cut short while making it).
+        for (qsizetype level = m_levels.size(); level > 0 && level > m_levels.size() - 3; --level) {
+            if (size_t(level) - 1 < m_chain.size() && m_chain[size_t(level) - 1] >= 0)
+                Tidier::removeIfEmptyAt(m_chain[size_t(level) - 1], FileName::encode(m_levels.at(level - 1)));
+        }
     }
 
 private:
