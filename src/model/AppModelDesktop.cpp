@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QThreadPool>
 
 #include <unistd.h>
@@ -110,6 +111,18 @@ void AppModel::watchDesktop() {
                 self->m_desktopWatch->attach(fd);
                 connect(self->m_desktopWatch.get(), &FolderWatch::changed, self.data(),
                         &AppModel::refreshDesktop);
+                // A run's own renames would wake the main thread once each, for nothing: the
+                // run's end lists the desktop (finishTidy, finishUndo), which also covers what
+                // waited in the queue.
+                const auto pauseDuringRuns = [watch = self->m_desktopWatch.get(), tidy = self->m_tidy.get()] {
+                    const QSignalBlocker quiet(watch);
+                    watch->setPaused(tidy->tidying() || tidy->undoing());
+                };
+                connect(self->m_tidy.get(), &TidyState::tidyingChanged, self->m_desktopWatch.get(),
+                        pauseDuringRuns);
+                connect(self->m_tidy.get(), &TidyState::undoingChanged, self->m_desktopWatch.get(),
+                        pauseDuringRuns);
+                pauseDuringRuns();
             },
             Qt::QueuedConnection);
     });

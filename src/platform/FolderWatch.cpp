@@ -45,6 +45,14 @@ bool FolderWatch::attach(int fd) {
     return true;
 }
 
+void FolderWatch::setPaused(bool paused) {
+    if (!m_notifier)
+        return;
+    m_notifier->setEnabled(!paused);
+    if (!paused)
+        readEvents();
+}
+
 void FolderWatch::readEvents() {
     // Drain the whole queue, so that a burst of events costs one signal.
     alignas(inotify_event) char buffer[16 * 1024];

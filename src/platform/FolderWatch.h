@@ -34,6 +34,11 @@ public:
     // False before `attach`, and after the folder was deleted: its watch is gone for good.
     bool isWatching() const { return m_fd >= 0; }
 
+    // Paused, the events wait in the kernel's queue and wake no one (a burst of renames
+    // would otherwise wake this thread once each); an overflowing queue still tells that
+    // something changed. Resuming delivers what came meanwhile as one `changed()`.
+    void setPaused(bool paused);
+
 Q_SIGNALS:
     void changed();
 
