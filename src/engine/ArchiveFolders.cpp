@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Never writable by others, whatever the umask: a later run takes only such a folder.
+constexpr mode_t madeMode = 0775;
 
 // Why `name` in `dir` could not be opened as a folder, for the user.
 QString openProblem(int error, int dir, const char* name, const QString& shownPath) {
@@ -51,7 +53,7 @@ QString ArchiveFolders::ownerProblem(const struct stat& st, const QString& shown
 
 int ArchiveFolders::openChild(int dir, const QByteArray& name, const QString& shownPath, bool make,
                               QString& reason) {
-    const bool made = make && ::mkdirat(dir, name.constData(), 0777) == 0;
+    const bool made = make && ::mkdirat(dir, name.constData(), madeMode) == 0;
     if (make && !made && errno != EEXIST) {
         reason = QStringLiteral("the archive folder %1 cannot be made: %2")
                      .arg(shownPath, Paths::describeError(errno));
@@ -126,10 +128,15 @@ int ArchiveFolders::openDated(QString& reason) {
         return m_chain.back();
     // The root's own path is the user's choice and followed up to its last component; the
     // root itself and everything below it are never entered through a link.
-    struct stat st {};
-    const bool existed = ::lstat(FileName::encode(m_root).constData(), &st) == 0;
+    const QByteArray rootPath = FileName::encode(m_root);
     QString error;
-    if (!existed && !Paths::makeFolders(m_root, &error)) {
+    bool made = false;
+    if (Paths::makeFolders(Paths::parentOf(m_root), &error)) {
+        made = ::mkdir(rootPath.constData(), madeMode) == 0;
+        if (!made && errno != EEXIST)
+            error = Paths::describeError(errno);
+    }
+    if (!error.isEmpty()) {
         reason = QStringLiteral("the archive folder %1 cannot be made: %2").arg(shown(m_root), error);
         return -1;
     }
@@ -137,7 +144,8 @@ int ArchiveFolders::openDated(QString& reason) {
     if (root < 0)
         return -1;
     m_chain.push_back(root);
-    if (existed && (::fstat(root, &st) != 0 || !(reason = ownerProblem(st, shown(m_root))).isEmpty())) {
+    struct stat st {};
+    if (!made && (::fstat(root, &st) != 0 || !(reason = ownerProblem(st, shown(m_root))).isEmpty())) {
         if (reason.isEmpty())
             reason = Paths::describeError(errno);
         m_chainProblem = reason;
