@@ -2,11 +2,11 @@
 #include "TestSupport.h"
 #include "TidyJournal.h"
 #include "TidyResultJson.h"
-
 #include "TreeCopy.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <atomic>
 #include <thread>
