@@ -59,9 +59,11 @@ private Q_SLOTS:
     // renames for the folder); the run's end lists the desktop once.
     void noListingDuringARun() {
         model().start();
+        QVERIFY(f->settle()); // the watch is attached
         QVERIFY(putOnDesktop({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
-        QTRY_COMPARE_WITH_TIMEOUT(model().desktop().count(), 3, 30000);
+        model().refreshDesktop();
         QVERIFY(f->settle());
+        QCOMPARE(model().desktop().count(), 3);
         std::atomic<bool> listedDuringRun{false};
         std::atomic<bool> saved{false};
         const auto during = [&] {
