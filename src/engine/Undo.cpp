@@ -78,6 +78,18 @@ public:
         return *known;
     }
 
+    bool hasDesktop(const QString& folder) const { return m_desktops.contains(folder); }
+
+    // The device of a folder this holds open, looked up once.
+    dev_t deviceOf(int folder) {
+        auto known = m_devices.constFind(folder);
+        if (known == m_devices.cend()) {
+            struct stat st {};
+            known = m_devices.insert(folder, ::fstat(folder, &st) == 0 ? st.st_dev : dev_t(-1));
+        }
+        return *known;
+    }
+
     // The desktop folder that held an item, made again when it is gone.
     int desktop(const QString& folder) {
         auto known = m_desktops.constFind(folder);
@@ -90,8 +102,10 @@ public:
     }
     // The desktop folder was found gone: made and opened again on next use.
     void forgetDesktop(const QString& folder) {
-        if (const int fd = m_desktops.take(folder); fd >= 0)
+        if (const int fd = m_desktops.take(folder); fd >= 0) {
+            m_devices.remove(fd);
             ::close(fd);
+        }
     }
 
     // The kind folders that held items, then the dated folder and up to its year's folder,
@@ -118,16 +132,12 @@ private:
     std::vector<int> m_chain; // the base, then each level down to the dated folder
     QHash<QString, int> m_kinds;
     QHash<QString, int> m_desktops;
+    QHash<int, dev_t> m_devices;
 };
 
 bool isGone(int folder) {
     struct stat st {};
     return ::fstat(folder, &st) == 0 && st.st_nlink == 0;
-}
-
-dev_t deviceOf(int folder) {
-    struct stat st {};
-    return ::fstat(folder, &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
 } // namespace
@@ -147,7 +157,8 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
         const QByteArray name = FileName::encode(Paths::lastComponent(move->to));
         struct stat st {};
         // An item gone from the archive makes no desktop folder.
-        if (archived < 0 || ::fstatat(archived, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (archived < 0 || (!folders.hasDesktop(folder) &&
+                             ::fstatat(archived, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)) {
             ++counts.failed;
             continue;
         }
@@ -159,7 +170,7 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
         const QByteArray oldName = FileName::encode(Paths::lastComponent(move->from));
         const auto numbered = [&] { return FileName::encode(Paths::lastComponent(uniqueURL(move->from))); };
         SafeMove::Outcome moved;
-        if (!journal.isEmpty() && deviceOf(archived) != deviceOf(desktop)) {
+        if (!journal.isEmpty() && folders.deviceOf(archived) != folders.deviceOf(desktop)) {
             if (claim == Claim::notYet)
                 claim = log.claim() ? Claim::held : Claim::refused;
             if (claim == Claim::refused) { // another tidy or undo holds the journal
