@@ -98,6 +98,33 @@ int ArchiveFolders::openFolder(const QString& path, QString& reason) {
     return fd;
 }
 
+bool ArchiveFolders::reachedWithoutLinks(const QString& base, const QString& folder) {
+    const QString top = QDir::cleanPath(base);
+    const QString below = QDir::cleanPath(folder);
+    if (below == top || !Paths::isAtOrBelow(below, top) || top == QLatin1String("/"))
+        return false;
+    struct stat named {};
+    const bool exists = ::stat(FileName::encode(below).constData(), &named) == 0;
+    QString reason;
+    int fd = openFolder(top, reason);
+    for (const QString& level : below.mid(top.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (fd < 0)
+            break;
+        const int next = ::openat(fd, FileName::encode(level).constData(), folderFlags);
+        const int error = errno;
+        ::close(fd);
+        fd = next;
+        errno = error;
+    }
+    if (fd < 0)
+        return errno == ENOENT && !exists;
+    struct stat reached {};
+    const bool same = ::fstat(fd, &reached) == 0 && exists && reached.st_dev == named.st_dev &&
+                      reached.st_ino == named.st_ino;
+    ::close(fd);
+    return same;
+}
+
 qsizetype ArchiveFolders::folderFor(const QString& kind) {
     for (qsizetype i = 0; i < qsizetype(m_folders.size()); ++i) {
         if (m_folders[size_t(i)].kind == kind)

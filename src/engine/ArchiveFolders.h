@@ -39,6 +39,9 @@ public:
                          QString& reason);
     // Opens the folder at `path` (the last component never through a link); -1 with `reason`.
     static int openFolder(const QString& path, QString& reason);
+    // True when the folder at `folder`, below `base`, is reached from `base` one level at a
+    // time without a link (or is missing by both ways): the folder its path names then.
+    static bool reachedWithoutLinks(const QString& base, const QString& folder);
     // Why a folder this run did not make must not take the user's items, or empty: it
     // belongs to another user or others may change it (its own group's members aside).
     static QString ownerProblem(const struct stat& st, const QString& shownPath);

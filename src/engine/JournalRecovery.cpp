@@ -1,3 +1,4 @@
+#include "ArchiveFolders.h"
 #include "FileName.h"
 #include "JournalLines.h"
 #include "NoReplaceRename.h"
@@ -11,6 +12,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -206,9 +208,24 @@ Recovery recover(const QString& path, const QString& tidied, const QString& arch
         keepAside(path, report, partlyRead);
     result.moves.clear();
 
+    // An archive folder that a link has taken the place of is not where the run put
+    // anything: its moves are left as found.
+    const QString base = result.root ? *result.root : Paths::parentOf(result.folder);
+    QHash<QString, bool> linkFree;
+    const auto inArchive = [&](const Move& move) {
+        const QString folder = Paths::parentOf(read.undo ? move.from : move.to);
+        auto known = linkFree.constFind(folder);
+        if (known == linkFree.cend())
+            known = linkFree.insert(folder, ArchiveFolders::reachedWithoutLinks(base, folder));
+        return *known;
+    };
     QSet<QString> destinations;
     QSet<QString> unused;
     for (const Move& move : read.moves) {
+        if (!inArchive(move)) {
+            ++report.notDone;
+            continue;
+        }
         destinations.insert(Paths::parentOf(move.to));
         if (settle(move, report)) {
             result.moves.append(move);

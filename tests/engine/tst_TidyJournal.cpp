@@ -288,6 +288,26 @@ private Q_SLOTS:
             QCOMPARE(entries(archive), QStringList());
     }
 
+    // An archive folder replaced by a link before the recovery: nothing is settled through
+    // it, not even a copy there identical to its original (which would go, leaving the item
+    // only outside the archive).
+    void leavesWhatALinkReachesAsFound() {
+        const TidyResult run = runRecord(archiveRoot());
+        const QString outside = m_disk->filePath(QStringLiteral("Outside"));
+        const QString from = m_shm->filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(writeFile(from, "photo") && writeFile(outside + QStringLiteral("/photo.jpg"), "photo"));
+        QVERIFY(QDir().mkpath(run.folder) && QFile::link(outside, run.folder + QStringLiteral("/Images")));
+        writeJournal(run, {{from, run.folder + QStringLiteral("/Images/photo.jpg")}});
+
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, m_shm->path(), archiveRoot());
+        QVERIFY(recovered.result);
+        QCOMPARE(recovered.result->moves, QList<Move>{});
+        QCOMPARE(recovered.notDone, 1);
+        QCOMPARE(readFile(from), QByteArray("photo"));
+        QCOMPARE(readFile(outside + QStringLiteral("/photo.jpg")), QByteArray("photo"));
+        QVERIFY(TidyJournal::remove(m_journal, &recovered));
+    }
+
     void removesPartialCopies() {
         const TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
         const QString images = run.folder + QStringLiteral("/Images");
