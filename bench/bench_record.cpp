@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     });
     const Phase undo = inChild([&](Steps& steps) {
         BenchSupport::Stopwatch clock;
-        const std::optional<TidyResult> result = TidyRecord::read(record);
+        const std::optional<TidyResult> result = TidyRecord::read(record, options.archiveRoot);
         steps.first = clock.elapsed();
         steps.firstPeakKb = peakSoFarKb();
         if (!result) {

@@ -6,6 +6,7 @@
 #include "IconTheme.h"
 #include "QuitOnSignal.h"
 #include "SchemeStyle.h"
+#include "ScratchGuard.h"
 #include "ScriptingService.h"
 #include "SelfTest.h"
 #include "SessionBus.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -48,6 +50,16 @@ int main(int argc, char* argv[]) {
     if (command.version) {
         std::printf("sorvanel %s\n", AppInfo::version().toLocal8Bit().constData());
         return 0;
+    }
+
+    if (command.demoDesktop) {
+        const QString folder = QDir::current().absoluteFilePath(*command.demoDesktop);
+        // Swept as the desktop is: never home, above it, or the archive's folder.
+        if (const QString refused = ScratchGuard::desktopRefusal(folder); !refused.isEmpty()) {
+            std::fprintf(stderr, "Sorvanel: refusing to tidy %s as the desktop: %s\n",
+                         QFile::encodeName(folder).constData(), refused.toLocal8Bit().constData());
+            return 1;
+        }
     }
 
     // One copy per user: a later launch asks the running one to show its panel and leaves,

@@ -1,12 +1,21 @@
-#include "FileName.h"
 #include "Directory.h"
+#include "FileName.h"
 
 #include <QFile>
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 Directory::Directory(const QString& path)
     : m_dir(::opendir(FileName::encode(path).constData())) {}
+
+Directory::Directory(int dirFd) {
+    const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own >= 0 && !(m_dir = ::fdopendir(own)))
+        ::close(own);
+}
 
 Directory::~Directory() {
     if (m_dir)

@@ -12,6 +12,8 @@
 class Directory {
 public:
     explicit Directory(const QString& path);
+    // The folder open as `dirFd`, read through a descriptor of its own; `dirFd` stays as it is.
+    explicit Directory(int dirFd);
     ~Directory();
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;

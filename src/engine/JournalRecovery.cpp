@@ -1,3 +1,4 @@
+#include "ArchiveFolders.h"
 #include "FileName.h"
 #include "JournalLines.h"
 #include "NoReplaceRename.h"
@@ -12,6 +13,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -170,7 +172,7 @@ QStringList deepestFirst(const QSet<QString>& folders) {
 
 namespace TidyJournal {
 
-Recovery recover(const QString& path, const QString& tidied) {
+Recovery recover(const QString& path, const QString& tidied, const QString& archiveRoot) {
     Recovery report;
     auto fd = std::make_shared<UniqueFd>(
         ::open(FileName::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -197,7 +199,7 @@ Recovery recover(const QString& path, const QString& tidied) {
     TidyResult result = *read.run;
     result.moves = read.moves;
     const Tidier::Direction direction = read.undo ? Tidier::Direction::undo : Tidier::Direction::tidy;
-    if (!Tidier::isSound(result, tidied, direction)) {
+    if (!Tidier::isSound(result, tidied, archiveRoot, direction)) {
         keepAside(
             path, report,
             QStringLiteral("names places outside the desktop and its archive; nothing in it was acted on"));
@@ -207,9 +209,24 @@ Recovery recover(const QString& path, const QString& tidied) {
         keepAside(path, report, partlyRead);
     result.moves.clear();
 
+    // An archive folder that a link has taken the place of is not where the run put
+    // anything: its moves are left as found.
+    const QString base = result.root ? *result.root : Paths::parentOf(result.folder);
+    QHash<QString, bool> linkFree;
+    const auto inArchive = [&](const Move& move) {
+        const QString folder = Paths::parentOf(read.undo ? move.from : move.to);
+        auto known = linkFree.constFind(folder);
+        if (known == linkFree.cend())
+            known = linkFree.insert(folder, ArchiveFolders::reachedWithoutLinks(base, folder));
+        return *known;
+    };
     QSet<QString> destinations;
     QSet<QString> unused;
     for (const Move& move : read.moves) {
+        if (!inArchive(move)) {
+            ++report.notDone;
+            continue;
+        }
         destinations.insert(Paths::parentOf(move.to));
         if (settle(move, report)) {
             result.moves.append(move);

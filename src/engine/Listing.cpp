@@ -88,9 +88,8 @@ enum class Rules { apply, skip };
 // One pass over the folder: every visible entry but the archive, in name order, each
 // marked with whether a tidy at `now` moves it (unless the rules are skipped). Empty when
 // the folder cannot be listed.
-std::vector<Entry> scan(const TidyOptions& options, const QDateTime& now, Rules rules,
+std::vector<Entry> scan(Directory& folder, const TidyOptions& options, const QDateTime& now, Rules rules,
                         bool* readable = nullptr) {
-    Directory folder(options.source);
     if (readable)
         *readable = folder.isOpen();
     const QSet<QString> keep = keepSet(options.keep);
@@ -155,20 +154,29 @@ QStringList names(const std::vector<Entry>& entries) {
 namespace Tidier {
 
 QStringList candidates(const TidyOptions& options, const QDateTime& now) {
-    return candidatePaths(scan(options, now, Rules::apply), options.source);
+    Directory folder(options.source);
+    return candidatePaths(scan(folder, options, now, Rules::apply), options.source);
 }
 
 QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now) {
-    return candidateList(scan(options, now, Rules::apply), options.source);
+    Directory folder(options.source);
+    return candidateList(scan(folder, options, now, Rules::apply), options.source);
+}
+
+QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now, int sourceFd) {
+    Directory folder(sourceFd);
+    return candidateList(scan(folder, options, now, Rules::apply), options.source);
 }
 
 QStringList allItems(const TidyOptions& options) {
-    return names(scan(options, {}, Rules::skip));
+    Directory folder(options.source);
+    return names(scan(folder, options, {}, Rules::skip));
 }
 
 DesktopListing listDesktop(const TidyOptions& options, const QDateTime& now) {
     DesktopListing listing;
-    const std::vector<Entry> entries = scan(options, now, Rules::apply, &listing.readable);
+    Directory folder(options.source);
+    const std::vector<Entry> entries = scan(folder, options, now, Rules::apply, &listing.readable);
     listing.candidates = candidatePaths(entries, options.source);
     listing.items = names(entries);
     return listing;

@@ -1,7 +1,10 @@
+#include "FileName.h"
 #include "Paths.h"
 #include "Tidier.h"
 
 #include <QDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -11,17 +14,40 @@ QString clean(const QString& path) {
 }
 
 bool strictlyBelow(const QString& path, const QString& folder) {
-    return path != folder && Paths::isAtOrBelow(path, folder);
+    return !path.isEmpty() && !folder.isEmpty() && path != folder && Paths::isAtOrBelow(path, folder);
+}
+
+// One folder under both names: the same device and inode once links are followed. Two
+// names of which neither exists yet (an archive a killed run never made) are compared as
+// written, links resolved.
+bool sameFolder(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    const bool hasFirst = ::stat(FileName::encode(a).constData(), &first) == 0;
+    const bool hasSecond = ::stat(FileName::encode(b).constData(), &second) == 0;
+    if (hasFirst && hasSecond)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return !hasFirst && !hasSecond && Paths::resolved(a) == Paths::resolved(b);
 }
 
 } // namespace
 
 namespace Tidier {
 
-bool isSound(const TidyResult& result, const QString& tidied, Direction direction) {
+bool isSound(const TidyResult& result, const QString& tidied, const QString& archiveRoot,
+             Direction direction) {
     const QString folder = clean(result.folder);
     const QString desktop = clean(tidied);
-    if (folder.isEmpty() || (result.root && !strictlyBelow(folder, clean(*result.root))))
+    const QString root = clean(archiveRoot);
+    if (folder.isEmpty() || root.isEmpty())
+        return false;
+    // Only a record of the archive in use: its own root is that folder, and its folder lies
+    // inside it as written and where the links lead now.
+    if (result.root && !(sameFolder(clean(*result.root), root) && strictlyBelow(folder, clean(*result.root))))
+        return false;
+    if (!result.root && !strictlyBelow(folder, root))
+        return false;
+    if (!strictlyBelow(Paths::resolved(folder), Paths::resolved(root)))
         return false;
     for (const Move& move : result.moves) {
         const QString& archived = direction == Direction::tidy ? move.to : move.from;

@@ -1,8 +1,10 @@
+#include "ArchiveFolders.h"
 #include "FileName.h"
 #include "Paths.h"
 #include "SafeMove.h"
 #include "Tidier.h"
 #include "TidyJournal.h"
+#include "UniqueFd.h"
 
 #include <QDebug>
 #include <QHash>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,13 +24,6 @@ namespace {
 // Moves are planned this many at a time, so that their journal entries go out in one
 // write rather than one each.
 constexpr qsizetype planAhead = 64;
-
-// A destination folder of the run, and what the run knows of it.
-struct Folder {
-    QString path;
-    bool fresh = false; // did not exist when the run first planned into it
-    bool made = false;  // made (or found) by the run
-};
 
 struct Step {
     QString item;
@@ -75,8 +72,9 @@ QString uniqueAmong(const QString& location, const QSet<QString>& planned) {
     const QString name = Paths::lastComponent(location);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const bool hasExtension = dot > 0;
+    // "a." has an empty extension, and its numbered name no dot: "a 2".
     const QString base = hasExtension ? name.left(dot) : name;
-    const QString extension = hasExtension ? name.mid(dot) : QString();
+    const QString extension = hasExtension && dot + 1 < name.size() ? name.mid(dot) : QString();
     const qsizetype limit = nameLimit(folder);
     for (qint64 n = 2;; ++n) {
         const QString candidate = Paths::join(folder, numberedName(base, extension, n, limit));
@@ -91,14 +89,14 @@ QString uniqueAmong(const QString& location, const QSet<QString>& planned) {
 // were planned on its own.
 class Planner {
 public:
-    Planner(const TidyOptions& options, const QString& datedFolder)
+    Planner(const TidyOptions& options, const QString& dated)
         : m_options(options)
-        , m_datedFolder(datedFolder) {}
+        , m_folders(options.archiveRoot, dated) {}
 
     Step next(const Tidier::Candidate& item) {
         const qsizetype folder = folderFor(item);
-        const bool fresh = m_folders[size_t(folder)].fresh;
-        const QString wanted = Paths::join(m_folders[size_t(folder)].path, Paths::lastComponent(item.path));
+        const bool fresh = m_folders.fresh(folder);
+        const QString wanted = Paths::join(m_folders.path(folder), Paths::lastComponent(item.path));
         // A fresh folder's names are never tested, so only the others' need keeping.
         const QString target = fresh ? wanted : uniqueAmong(wanted, m_planned);
         if (!fresh)
@@ -106,7 +104,7 @@ public:
         return {item.path, folder, target};
     }
 
-    Folder& folder(qsizetype index) { return m_folders[size_t(index)]; }
+    ArchiveFolders& folders() { return m_folders; }
 
     // The items planned so far have moved: the file system holds their names now.
     void forgetPlanned() { m_planned.clear(); }
@@ -121,17 +119,20 @@ private:
         const auto known = m_folderOfKind.constFind(itemKind);
         if (known != m_folderOfKind.cend())
             return *known;
-        const QString folder = m_options.sortByKind ? Paths::join(m_datedFolder, itemKind) : m_datedFolder;
-        m_folders.push_back({folder, !Paths::exists(folder)});
-        return *m_folderOfKind.insert(itemKind, qsizetype(m_folders.size()) - 1);
+        return *m_folderOfKind.insert(itemKind, m_folders.folderFor(itemKind));
     }
 
     const TidyOptions& m_options;
-    QString m_datedFolder;
-    std::vector<Folder> m_folders;
+    ArchiveFolders m_folders;
     QHash<QString, qsizetype> m_folderOfKind; // by kind; one folder, under "", without kinds
     QSet<QString> m_planned;
 };
+
+// A folder removed while the run held it open.
+bool isGone(int folder) {
+    struct stat st {};
+    return ::fstat(folder, &st) == 0 && st.st_nlink == 0;
+}
 
 } // namespace
 
@@ -141,9 +142,17 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
     TidyResult result;
     result.date = now;
     result.root = options.archiveRoot;
-    result.folder = Paths::join(options.archiveRoot, path(now, options.grouping));
+    const QString dated = path(now, options.grouping);
+    result.folder = Paths::join(options.archiveRoot, dated);
     result.automatic = automatic;
-    const QList<Candidate> items = candidateEntries(options, now);
+    // Listed and emptied through one descriptor: the desktop's path is looked up once, so
+    // that a folder put in its place meanwhile is never swept.
+    const QString source = Paths::resolved(options.source);
+    QString unreadable;
+    const UniqueFd desktop(source.isEmpty() ? -1 : ArchiveFolders::openFolder(source, unreadable));
+    if (!desktop.valid())
+        return result; // as a desktop that cannot be listed: nothing to move
+    const QList<Candidate> items = candidateEntries(options, now, desktop.get());
     // Reported as an archive that cannot be made is: every item fails, nothing moves.
     const auto failAll = [&](const QString& reason) {
         for (const Candidate& item : items)
@@ -157,7 +166,8 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
         return failAll(QStringLiteral("another tidy is under way"));
 
     // Folders are made once per run.
-    Planner planner(options, result.folder);
+    Planner planner(options, dated);
+    ArchiveFolders& folders = planner.folders();
     for (qsizetype first = 0; first < items.size(); first += planAhead) {
         // The names of the batch before are taken on the file system by now.
         planner.forgetPlanned();
@@ -176,21 +186,21 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
             // Folders are made as items need them, so that a run with nothing to move creates
             // nothing; one removed during the run is made again.
             QString error;
-            Folder& folder = planner.folder(step.folder);
-            if (!folder.made) {
-                if (!Paths::makeFolders(folder.path, &error)) {
-                    recordFailure(result, step.item, error);
-                    continue;
-                }
-                folder.made = true;
+            int folder = folders.open(step.folder, error);
+            if (folder < 0) {
+                recordFailure(result, step.item, error);
+                continue;
             }
-            SafeMove::Outcome moved = SafeMove::move(step.item, step.target);
-            if (moved.code == ENOENT && !Paths::exists(folder.path)) {
-                if (!Paths::makeFolders(folder.path, &error)) {
+            const QByteArray name = FileName::encode(Paths::lastComponent(step.item));
+            const QByteArray target = FileName::encode(Paths::lastComponent(step.target));
+            SafeMove::Outcome moved = SafeMove::moveAt(desktop.get(), name, folder, target);
+            if (moved.code == ENOENT && isGone(folder)) {
+                folders.forget();
+                if ((folder = folders.open(step.folder, error)) < 0) {
                     recordFailure(result, step.item, error);
                     continue;
                 }
-                moved = SafeMove::move(step.item, step.target);
+                moved = SafeMove::moveAt(desktop.get(), name, folder, target);
             }
             if (moved.ok)
                 result.moves.append({step.item, step.target});
@@ -215,12 +225,13 @@ TidyPlan plan(const TidyOptions& options, const QDateTime& now) {
 TidyPlan plan(const TidyOptions& options, const QDateTime& now,
               const std::function<bool(const Move&)>& each) {
     TidyPlan result;
-    result.folder = Paths::join(options.archiveRoot, path(now, options.grouping));
+    const QString dated = path(now, options.grouping);
+    result.folder = Paths::join(options.archiveRoot, dated);
     result.problem = archiveProblem(options.source, options.archiveRoot);
     if (!result.problem.isEmpty())
         return result;
     // As a run plans, but with nothing moved, every name planned stays taken.
-    Planner planner(options, result.folder);
+    Planner planner(options, dated);
     for (const Candidate& item : candidateEntries(options, now)) {
         const Step step = planner.next(item);
         if (!each({step.item, step.target}))

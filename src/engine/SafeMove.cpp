@@ -56,7 +56,7 @@ QByteArray freePartialName(int dir) {
 // The copy is in place; the original goes now. A file that cannot go takes its copy
 // with it, so that nothing appears twice. A folder that lost part of its contents
 // already has its only whole version in the copy, which therefore stays.
-Outcome removeOriginal(int sourceDir, const QByteArray& sourceName, bool isFolder, const CopyRecord& record,
+Outcome removeOriginal(int sourceDir, const QByteArray& sourceName, bool isFolder, CopyRecord& record,
                        int targetDir, const QByteArray& targetName) {
     const TreeRemove::Result removal = TreeRemove::removeOriginal(sourceDir, sourceName.constData(), record);
     // Also an original that some other program removed meanwhile: the item now exists only
@@ -88,6 +88,41 @@ void logLosses(const QByteArray& sourceName, const QStringList& losses) {
 
 // Copy into a hidden name beside the destination, flush, rename into place without
 // replacing, and only then remove the original.
+Outcome moveAcrossAt(int sourceDir, const QByteArray& sourceName, int targetDir,
+                     const QByteArray& targetName) {
+    struct stat st {};
+    // Tested first so that a taken name costs no copy; the rename below is what guarantees.
+    if (::fstatat(targetDir, targetName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return failure(EEXIST);
+    if (errno != ENOENT)
+        return failure(errno);
+    if (::fstatat(sourceDir, sourceName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return failure(errno);
+    const bool isFolder = S_ISDIR(st.st_mode);
+
+    const QByteArray partial = freePartialName(targetDir);
+    CopyRecord record;
+    const Outcome copied =
+        TreeCopy::copy(sourceDir, sourceName.constData(), targetDir, partial.constData(), record);
+    if (!copied.ok)
+        return copied;
+    if (const int error =
+            NoReplaceRename::rename(targetDir, partial.constData(), targetDir, targetName.constData())) {
+        TreeRemove::removeCopy(targetDir, partial.constData());
+        return failure(error);
+    }
+    if (::fsync(targetDir) != 0) {
+        const int error = errno;
+        TreeRemove::removeCopy(targetDir, targetName.constData());
+        return failure(error);
+    }
+    TreeCopy::TestHooks::afterPlaced(sourceDir, sourceName.constData());
+    const Outcome moved = removeOriginal(sourceDir, sourceName, isFolder, record, targetDir, targetName);
+    if (moved.ok && !record.losses().isEmpty())
+        logLosses(sourceName, record.losses());
+    return moved;
+}
+
 Outcome moveAcross(const QByteArray& from, const QByteArray& to) {
     const auto [sourceFolder, sourceName] = splitPath(from);
     const auto [targetFolder, targetName] = splitPath(to);
@@ -97,38 +132,7 @@ Outcome moveAcross(const QByteArray& from, const QByteArray& to) {
     const UniqueFd target(::open(targetFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!target.valid())
         return failure(errno);
-    struct stat st {};
-    // Tested first so that a taken name costs no copy; the rename below is what guarantees.
-    if (::fstatat(target.get(), targetName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return failure(EEXIST);
-    if (errno != ENOENT)
-        return failure(errno);
-    if (::fstatat(source.get(), sourceName.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return failure(errno);
-    const bool isFolder = S_ISDIR(st.st_mode);
-
-    const QByteArray partial = freePartialName(target.get());
-    CopyRecord record;
-    const Outcome copied =
-        TreeCopy::copy(source.get(), sourceName.constData(), target.get(), partial.constData(), record);
-    if (!copied.ok)
-        return copied;
-    if (const int error = NoReplaceRename::rename(target.get(), partial.constData(), target.get(),
-                                                  targetName.constData())) {
-        TreeRemove::removeCopy(target.get(), partial.constData());
-        return failure(error);
-    }
-    if (::fsync(target.get()) != 0) {
-        const int error = errno;
-        TreeRemove::removeCopy(target.get(), targetName.constData());
-        return failure(error);
-    }
-    TreeCopy::TestHooks::afterPlaced(source.get(), sourceName.constData());
-    const Outcome moved =
-        removeOriginal(source.get(), sourceName, isFolder, record, target.get(), targetName);
-    if (moved.ok && !record.losses().isEmpty())
-        logLosses(sourceName, record.losses());
-    return moved;
+    return moveAcrossAt(source.get(), sourceName, target.get(), targetName);
 }
 
 } // namespace
@@ -141,6 +145,14 @@ Outcome move(const QString& from, const QString& to) {
     const int error = NoReplaceRename::rename(AT_FDCWD, source.constData(), AT_FDCWD, target.constData());
     if (error == EXDEV)
         return moveAcross(source, target);
+    return error == 0 ? done : failure(error);
+}
+
+Outcome moveAt(int fromDir, const QByteArray& fromName, int toDir, const QByteArray& toName) {
+    TreeCopy::TestHooks::beforeMove(fromDir, fromName.constData());
+    const int error = NoReplaceRename::rename(fromDir, fromName.constData(), toDir, toName.constData());
+    if (error == EXDEV)
+        return moveAcrossAt(fromDir, fromName, toDir, toName);
     return error == 0 ? done : failure(error);
 }
 

@@ -26,6 +26,10 @@ struct Outcome {
 // taken are never removed, and mount points are never carried across. Never throws.
 Outcome move(const QString& from, const QString& to);
 
+// The same for the entry `fromName` of the folder open as `fromDir`, to `toName` in the
+// folder open as `toDir`: nothing on the way is looked up by path again.
+Outcome moveAt(int fromDir, const QByteArray& fromName, int toDir, const QByteArray& toName);
+
 // Prefix of the temporary names used while copying across file systems.
 inline constexpr char partialPrefix[] = ".sorvanel-partial-";
 

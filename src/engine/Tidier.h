@@ -5,6 +5,7 @@
 #include "TidyPlan.h"
 #include "TidyResult.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,8 @@ struct Candidate {
     EntryType type = EntryType::unknown;
 };
 QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now);
+// The same, listing the folder open as `sourceFd` (which options.source names).
+QList<Candidate> candidateEntries(const TidyOptions& options, const QDateTime& now, int sourceFd);
 
 // Both listings of the folder in one pass, and whether it could be read at all.
 struct DesktopListing {
@@ -126,14 +129,18 @@ UndoCounts undo(const TidyResult& result, const QString& journal = QString());
 // back (as its journal records them).
 enum class Direction { tidy, undo };
 
-// True when `result` keeps to what a run writes, so that acting on it cannot reach
-// beyond the desktop and the archive: the folder inside the root (when there is one),
-// every archived path inside the folder (directly or one kind folder deeper), and every
-// desktop path an item directly inside `tidied`. Stored and journalled records are read
-// back through this.
-bool isSound(const TidyResult& result, const QString& tidied, Direction direction = Direction::tidy);
+// True when `result` keeps to what a run writes into the archive in use, so that acting on
+// it cannot reach beyond the desktop and that archive: its root (when it names one) is
+// `archiveRoot` (the same folder, by device and inode), the folder lies inside it (as
+// written and with links resolved), every archived path inside the folder (directly or one
+// kind folder deeper), and every desktop path an item directly inside `tidied`. Stored and
+// journalled records are read back through this.
+bool isSound(const TidyResult& result, const QString& tidied, const QString& archiveRoot,
+             Direction direction = Direction::tidy);
 
 // Removes the folder when it holds nothing but ".DS_Store" entries. Never recursive.
 void removeIfEmpty(const QString& path);
+// The same for the entry `name` of the folder open as `parent`, never through a link.
+void removeIfEmptyAt(int parent, const QByteArray& name);
 
 } // namespace Tidier

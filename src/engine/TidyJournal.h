@@ -100,16 +100,15 @@ struct Recovery {
 
 // Reads the journal at `path` and settles every move in it, unless another run holds it
 // (`busy`). Only a journal that keeps to what a run writes (Tidier::isSound, with
-// `tidied` the desktop; an undo's moves the other way) is acted on; any other, and one
-// without its first line, is kept aside untouched. Settling a move: done when its `to`
-// exists and its `from` does not; one item under both names loses its old name; a
-// complete copy at `to` on another file system takes the place of its original when
-// everything the original still holds is identical in it. Partial copies in the
-// destination folders are removed, and so are the destination folders of a run left
+// `tidied` the desktop and `archiveRoot` the archive in use; an undo's moves the other way) is acted on; any
+// other, and one without its first line, is kept aside untouched. Settling a move: done when its `to` exists
+// and its `from` does not; one item under both names loses its old name; a complete copy at `to` on another
+// file system takes the place of its original when everything the original still holds is identical in it.
+// Partial copies in the destination folders are removed, and so are the destination folders of a run left
 // empty. A journal that cannot be read whole is kept aside and logged once; what could
 // be read still counts. Leaves the journal itself in place, locked while `lock` lives:
 // the caller removes it once the result is stored. Never throws.
-Recovery recover(const QString& path, const QString& tidied);
+Recovery recover(const QString& path, const QString& tidied, const QString& archiveRoot);
 
 // Removes the journal. True when nothing is left at `path`. A journal that a run holds
 // (in this process or another) is that run's and stays (false), unless `recovered` is

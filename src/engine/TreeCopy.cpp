@@ -229,8 +229,8 @@ private:
         struct stat after {};
         if (::fstat(from.get(), &after) != 0)
             return failure(errno);
-        if (after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-            after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        if (!CopyRecord::sameContent(after, before) || after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
             return changed();
         if (const int error = keepMetadata(from.get(), to.get(), before))
             return failure(error);

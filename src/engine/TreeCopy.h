@@ -22,6 +22,18 @@ public:
         const auto found = m_entries.find({st.st_dev, st.st_ino});
         return found != m_entries.end() && found->second == stamp(st);
     }
+    // A copied entry as this program's own change (a rename, a removed name) left it.
+    void renew(const struct stat& st) {
+        if (const auto found = m_entries.find({st.st_dev, st.st_ino}); found != m_entries.end())
+            found->second = stamp(st);
+    }
+
+    // The same item, as far as what a rename of it leaves alone tells.
+    static bool sameContent(const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT) &&
+               a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+               a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
 
     // What the copy could not keep of its original (an extended attribute the destination
     // refused, a hard link to a name outside the item), one phrase each, for the log.
@@ -29,15 +41,20 @@ public:
     const QStringList& losses() const { return m_losses; }
 
 private:
+    // The change time too: a program can put a file's modification time back after
+    // rewriting it, but nothing short of the clock sets the change time back.
     struct Stamp {
         mode_t type;
         off_t size;
         time_t seconds;
         long nanoseconds;
+        time_t changeSeconds;
+        long changeNanoseconds;
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stamp(const struct stat& st) {
-        return {st.st_mode & S_IFMT, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        return {st.st_mode & S_IFMT, st.st_size,        st.st_mtim.tv_sec,
+                st.st_mtim.tv_nsec,  st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
     }
     std::map<std::pair<dev_t, ino_t>, Stamp> m_entries;
     QStringList m_losses;
@@ -86,7 +103,14 @@ void setBeforeOpen(Hook hook);
 // before the original goes.
 void setAfterPlaced(Hook hook);
 
+// Called by a move between open folders with its item, before anything happens to it.
+void setBeforeMove(Hook hook);
+// Called with each entry of an original that removing it found unchanged, before it goes.
+void setBeforeRemove(Hook hook);
+
 void beforeOpen(int dir, const char* name);
+void beforeMove(int dir, const char* name);
+void beforeRemove(int dir, const char* name);
 void afterPlaced(int dir, const char* name);
 
 } // namespace TreeCopy::TestHooks

@@ -5,6 +5,8 @@ namespace TreeCopy::TestHooks {
 namespace {
 Hook beforeOpenHook;
 Hook afterPlacedHook;
+Hook beforeMoveHook;
+Hook beforeRemoveHook;
 } // namespace
 
 void setBeforeOpen(Hook hook) {
@@ -13,6 +15,24 @@ void setBeforeOpen(Hook hook) {
 
 void setAfterPlaced(Hook hook) {
     afterPlacedHook = std::move(hook);
+}
+
+void setBeforeMove(Hook hook) {
+    beforeMoveHook = std::move(hook);
+}
+
+void setBeforeRemove(Hook hook) {
+    beforeRemoveHook = std::move(hook);
+}
+
+void beforeRemove(int dir, const char* name) {
+    if (beforeRemoveHook)
+        beforeRemoveHook(dir, name);
+}
+
+void beforeMove(int dir, const char* name) {
+    if (beforeMoveHook)
+        beforeMoveHook(dir, name);
 }
 
 void beforeOpen(int dir, const char* name) {

@@ -1,7 +1,12 @@
 #include "TreeRemove.h"
 
+#include "FileName.h"
+#include "NoReplaceRename.h"
 #include "UniqueFd.h"
 
+#include <QDebug>
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -11,9 +16,21 @@
 
 namespace {
 
+// A name no one else uses, for an entry on its way out.
+QByteArray privateName(int dir) {
+    static std::atomic<unsigned> counter{0};
+    QByteArray name;
+    struct stat st {};
+    do {
+        name = QByteArrayLiteral(".sorvanel-removing-") + QByteArray::number(::getpid()) + '-' +
+               QByteArray::number(++counter);
+    } while (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0);
+    return name; // taken after all: the rename refuses and the entry stays
+}
+
 class Remover {
 public:
-    explicit Remover(const CopyRecord* record)
+    explicit Remover(CopyRecord* record)
         : m_record(record) {}
 
     void entry(int dir, const char* name) {
@@ -24,10 +41,13 @@ public:
             m_changed = true;
             return;
         }
+        if (m_record)
+            TreeCopy::TestHooks::beforeRemove(dir, name);
+        if (m_record && !S_ISDIR(st.st_mode))
+            return removeChecked(st, dir, name);
+        // A folder goes only empty, whatever took its place: rmdir removes nothing else.
         if (S_ISDIR(st.st_mode) && !emptyFolder(st, dir, name))
             return;
-        // Between the test above and this call another program could swap the entry;
-        // nothing in a desktop tidy does that, and the window is one system call wide.
         if (::unlinkat(dir, name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
             return note(errno);
         ++m_result.removed;
@@ -70,6 +90,38 @@ private:
         return true; // rmdir itself tells whether anything stayed
     }
 
+    // Another program may put something of its own under the name between the test above and
+    // the removal (an editor saving over the file, say). The entry is therefore taken out of
+    // reach first, under a private name, and removed only when that is still what was copied.
+    void removeChecked(const struct stat& listed, int dir, const char* name) {
+        const QByteArray aside = privateName(dir);
+        if (const int error = NoReplaceRename::rename(dir, name, dir, aside.constData()))
+            return note(error);
+        struct stat st {};
+        if (::fstatat(dir, aside.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !CopyRecord::sameContent(st, listed)) {
+            m_changed = true;
+            if (NoReplaceRename::rename(dir, aside.constData(), dir, name) != 0)
+                qWarning().noquote() << QStringLiteral(
+                                            "Sorvanel: %1 was changed while its original was being "
+                                            "removed; it is kept as %2")
+                                            .arg(FileName::forDisplay(FileName::decode(name)),
+                                                 FileName::forDisplay(FileName::decode(aside)));
+            return;
+        }
+        // Its other names (within the item) see the change this removal makes to it.
+        const UniqueFd remaining(
+            st.st_nlink > 1 ? ::openat(dir, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
+        if (::unlinkat(dir, aside.constData(), 0) != 0) {
+            note(errno);
+            NoReplaceRename::rename(dir, aside.constData(), dir, name);
+            return;
+        }
+        ++m_result.removed;
+        if (remaining.valid() && ::fstat(remaining.get(), &st) == 0)
+            m_record->renew(st);
+    }
+
     // An entry already gone is what removing it was for, whoever removed it: an original
     // that vanished after its copy was placed exists once, as the copy.
     void note(int error) {
@@ -77,7 +129,7 @@ private:
             m_firstError = error;
     }
 
-    const CopyRecord* m_record;
+    CopyRecord* m_record;
     TreeRemove::Result m_result;
     int m_firstError = 0;
     bool m_changed = false;
@@ -93,7 +145,7 @@ Result removeCopy(int dir, const char* name) {
     return remover.result();
 }
 
-Result removeOriginal(int dir, const char* name, const CopyRecord& record) {
+Result removeOriginal(int dir, const char* name, CopyRecord& record) {
     Remover remover(&record);
     remover.entry(dir, name);
     return remover.result();

@@ -18,8 +18,11 @@ struct Result {
 Result removeCopy(int dir, const char* name);
 
 // Removes an original after it was copied: only entries that `record` holds unchanged,
-// so anything written or added since the copy was taken stays where it is. Entries that
-// are already gone, the item itself included, count as removed: complete() then.
-Result removeOriginal(int dir, const char* name, const CopyRecord& record);
+// so anything written or added since the copy was taken stays where it is. Each entry but
+// a folder is first renamed to a private name in its folder and checked there, so that
+// what another program puts under its name at that moment is never what goes. Entries
+// that are already gone, the item itself included, count as removed: complete() then.
+// `record` follows the changes the removal itself makes (to files with more names).
+Result removeOriginal(int dir, const char* name, CopyRecord& record);
 
 } // namespace TreeRemove

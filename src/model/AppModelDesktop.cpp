@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QThreadPool>
 
 #include <unistd.h>
@@ -28,6 +29,11 @@ bool sameName(const QString& a, const QString& b) {
 } // namespace
 
 void AppModel::refreshDesktop() {
+    // While a tidy or an undo moves things, a listing would contend with its renames for
+    // the folder and be out of date at once: the figures stay as they are until the run's
+    // end, which lists the desktop once.
+    if (m_tidy->tidying() || m_tidy->undoing())
+        return;
     // While a listing runs, further requests fold into one more listing after it: every
     // request is still answered by a listing that started after it, and a storm of
     // desktop events costs a few listings instead of one per event.
@@ -61,7 +67,10 @@ void AppModel::refreshDesktop() {
 
 void AppModel::applyFigures(quint64 generation, const QStringList& items, bool access, int count) {
     m_refreshRunning = false;
-    if (m_refreshes.accept(generation)) {
+    // A listing that overlapped the start of a run is out of date; the run's end lists again.
+    if (m_tidy->tidying() || m_tidy->undoing())
+        m_refreshPending = false;
+    else if (m_refreshes.accept(generation)) {
         const qsizetype before = m_desktop->items().size();
         m_desktop->apply(items, access, count);
         giveBackMemoryAfter(before - items.size());
@@ -88,6 +97,15 @@ void AppModel::watchDesktop() {
     // desktop comes back after being deleted or moved away, or first appears.
     m_desktopWatch = std::make_unique<FolderWatch>();
     connect(m_desktopWatch.get(), &FolderWatch::changed, this, &AppModel::refreshDesktop);
+    // A run's own renames would wake the main thread once each, for nothing: the run's end
+    // lists the desktop (finishTidy, finishUndo), which also covers what waited in the queue.
+    const auto pauseDuringRuns = [watch = m_desktopWatch.get(), tidy = m_tidy.get()] {
+        const QSignalBlocker quiet(watch);
+        watch->setPaused(tidy->tidying() || tidy->undoing());
+    };
+    connect(m_tidy.get(), &TidyState::tidyingChanged, m_desktopWatch.get(), pauseDuringRuns);
+    connect(m_tidy.get(), &TidyState::undoingChanged, m_desktopWatch.get(), pauseDuringRuns);
+    pauseDuringRuns();
     m_desktopWatch->follow(Tidier::desktop());
 }
 

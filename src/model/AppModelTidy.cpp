@@ -216,13 +216,14 @@ AppModel::Refusal AppModel::undoLastTidy() {
     m_tidy->setUndoing(true);
     const QString journal = m_services.journalPath;
     const QString recordPath = m_services.recordPath;
+    const QString archiveRoot = m_settings->archivePath();
     const std::shared_ptr<const TidyResult> unstored = std::exchange(m_unstoredRecord, nullptr);
     QPointer<AppModel> self(this);
     QThreadPool::globalInstance()->start(
-        [journal, recordPath, unstored, self] {
+        [journal, recordPath, archiveRoot, unstored, self] {
             UndoRun run;
             const std::optional<TidyResult> record =
-                unstored ? std::optional(*unstored) : TidyRecord::read(recordPath);
+                unstored ? std::optional(*unstored) : TidyRecord::read(recordPath, archiveRoot);
             if (record) {
                 run.counts = Tidier::undo(*record, journal);
                 InterruptedTidy::finished(journal, TidyRecord::remove(recordPath));
@@ -253,6 +254,7 @@ void AppModel::finishUndo(const UndoRun& run) {
         const QString problem =
             QStringLiteral("The last tidy's record couldn't be read, so nothing was put back.");
         setFlash(problem);
+        refreshDesktop(); // what changed on the desktop during the attempt
         Q_EMIT undoFinished(0, 0, problem);
         return;
     }
@@ -279,15 +281,16 @@ void AppModel::loadLastTidy() {
     const std::optional<QByteArray> legacy = store.data(legacyKey);
     const QString journal = m_services.journalPath;
     const QString recordPath = m_services.recordPath;
+    const QString archiveRoot = m_settings->archivePath();
     QPointer<AppModel> self(this);
-    QThreadPool::globalInstance()->start([legacy, legacyKey, journal, recordPath, self] {
+    QThreadPool::globalInstance()->start([legacy, legacyKey, journal, recordPath, archiveRoot, self] {
         // A record being written when the program last ended is a temporary file still.
         StateFile::removeLeftovers(recordPath);
         // A record file already there is newer than the settings' copy.
         const bool moved =
             legacy && (TidyRecord::exists(recordPath) || TidyRecord::write(recordPath, *legacy));
-        const InterruptedTidy::Settled settled = InterruptedTidy::settle(journal, recordPath);
-        const std::optional<TidyResult> record = TidyRecord::read(recordPath);
+        const InterruptedTidy::Settled settled = InterruptedTidy::settle(journal, recordPath, archiveRoot);
+        const std::optional<TidyResult> record = TidyRecord::read(recordPath, archiveRoot);
         const std::optional<LastTidy> last =
             record && !record->moves.isEmpty() ? std::optional(LastTidy::of(*record)) : std::nullopt;
         QMetaObject::invokeMethod(

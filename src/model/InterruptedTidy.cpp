@@ -10,8 +10,8 @@
 namespace {
 
 // An undo cut short put some items back: the last tidy is what is still in the archive.
-bool dropUndone(const QString& record, const QList<Move>& undone) {
-    std::optional<TidyResult> last = TidyRecord::read(record);
+bool dropUndone(const QString& record, const QList<Move>& undone, const QString& archiveRoot) {
+    std::optional<TidyResult> last = TidyRecord::read(record, archiveRoot);
     if (!last)
         return true;
     QSet<QString> back;
@@ -29,11 +29,11 @@ bool dropUndone(const QString& record, const QList<Move>& undone) {
 
 namespace InterruptedTidy {
 
-Settled settle(const QString& journal, const QString& record) {
+Settled settle(const QString& journal, const QString& record, const QString& archiveRoot) {
     Settled settled;
     if (journal.isEmpty())
         return settled;
-    const TidyJournal::Recovery recovered = TidyJournal::recover(journal, Tidier::desktop());
+    const TidyJournal::Recovery recovered = TidyJournal::recover(journal, Tidier::desktop(), archiveRoot);
     if (recovered.busy) {
         qInfo().noquote() << QStringLiteral(
             "Sorvanel: another copy is tidying the desktop; its journal is left to it");
@@ -41,7 +41,7 @@ Settled settle(const QString& journal, const QString& record) {
     }
     bool stored = true;
     if (!recovered.undone.isEmpty()) {
-        stored = dropUndone(record, recovered.undone);
+        stored = dropUndone(record, recovered.undone, archiveRoot);
     } else if (recovered.result && !recovered.result->moves.isEmpty()) {
         const TidyResult& result = *recovered.result;
         stored = TidyRecord::write(record, result);

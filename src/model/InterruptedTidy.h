@@ -19,10 +19,10 @@ struct Settled {
 };
 
 // Settles what a run or an undo cut short left in `journal` (TidyJournal::recover, for the
-// current desktop) and takes it into the record at `record`: a run that moved anything
-// becomes the last tidy; an undo's items that came back leave it. The journal then goes,
+// current desktop and the archive at `archiveRoot`) and takes it into the record at `record`: a run that
+// moved anything becomes the last tidy; an undo's items that came back leave it. The journal then goes,
 // unless the record could not be written: it is read again at the next start.
-Settled settle(const QString& journal, const QString& record);
+Settled settle(const QString& journal, const QString& record, const QString& archiveRoot);
 
 // After a run or an undo: the journal goes once the record says what it did (`stored`).
 void finished(const QString& journal, bool stored);

@@ -41,7 +41,7 @@ bool write(const QString& path, const QByteArray& record) {
         path, [&record](int fd) { return StateFile::writeAll(fd, record.constData(), record.size()); });
 }
 
-std::optional<TidyResult> read(const QString& path) {
+std::optional<TidyResult> read(const QString& path, const QString& archiveRoot) {
     const StateFile::Opened file = StateFile::openForReading(path, largestRecord);
     if (!file.fd.valid()) {
         if (!file.missing)
@@ -49,7 +49,7 @@ std::optional<TidyResult> read(const QString& path) {
         return std::nullopt;
     }
     std::optional<TidyResult> result = TidyResultJson::read(file.fd.get(), largestRecord);
-    if (result && !Tidier::isSound(*result, Tidier::desktop())) {
+    if (result && !Tidier::isSound(*result, Tidier::desktop(), archiveRoot)) {
         qWarning().noquote() << QStringLiteral("Sorvanel: the last tidy's record names places outside the "
                                                "desktop and its archive; it is not used");
         return std::nullopt;

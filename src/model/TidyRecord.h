@@ -37,13 +37,13 @@ bool write(const QString& path, const TidyResult& record);
 // The same for a record already in its stored form.
 bool write(const QString& path, const QByteArray& record);
 
-// The record, when it can be read and keeps to what a run writes (every item from the
-// desktop into the dated folder inside the archive root); none otherwise, with a warning
-// for a record that names other places. A record that cannot be decoded is left as it
-// is; anything at its name that is not a regular file of ours (a link, a pipe, a device,
-// a folder, a file too large or unreadable) is set aside with one log line. Never waits
-// on what it finds.
-std::optional<TidyResult> read(const QString& path);
+// The record, when it can be read and keeps to what a run writes into the archive at
+// `archiveRoot` (every item from the desktop into the dated folder inside that root); none
+// otherwise, with a warning for a record that names other places. A record that cannot be
+// decoded is left as it is; anything at its name that is not a regular file of ours (a
+// link, a pipe, a device, a folder, a file too large or unreadable) is set aside with one
+// log line. Never waits on what it finds.
+std::optional<TidyResult> read(const QString& path, const QString& archiveRoot);
 
 // True when no record is left.
 bool remove(const QString& path);

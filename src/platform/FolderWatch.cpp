@@ -69,6 +69,7 @@ void FolderWatch::listen(int fd, bool onParent) {
     m_fd = fd;
     m_onParent = onParent;
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    m_notifier->setEnabled(!m_paused);
     connect(m_notifier, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
 }
 
@@ -126,6 +127,15 @@ void FolderWatch::reopened(int fd, bool onParent) {
         m_lost = true;
     else if (std::exchange(m_lost, false))
         Q_EMIT changed(); // back: what it holds now
+}
+
+void FolderWatch::setPaused(bool paused) {
+    m_paused = paused; // also for a watch made again meanwhile
+    if (!m_notifier)
+        return;
+    m_notifier->setEnabled(!paused);
+    if (!paused)
+        readEvents();
 }
 
 void FolderWatch::readEvents() {

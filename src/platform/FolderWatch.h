@@ -50,6 +50,11 @@ public:
     // folder is missing, and after an attached folder was deleted.
     bool isWatching() const { return m_fd >= 0 && !m_onParent; }
 
+    // Paused, the events wait in the kernel's queue and wake no one (a burst of renames
+    // would otherwise wake this thread once each); an overflowing queue still tells that
+    // something changed. Resuming delivers what came meanwhile as one `changed()`.
+    void setPaused(bool paused);
+
 Q_SIGNALS:
     void changed();
 
@@ -67,5 +72,6 @@ private:
     QString m_path; // followed
     bool m_reopening = false;
     bool m_lost = false; // the followed folder was missing since it was last watched
+    bool m_paused = false;
     QTimer* m_poll = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "ScratchGuard.h"
 
-#include "Settings.h"
 #include "Paths.h"
 #include "PreferencesStore.h"
+#include "Settings.h"
 #include "Tidier.h"
 
 #include <QDir>
@@ -28,6 +28,14 @@ QString ScratchGuard::refusal(const QString& scratch) {
     if (reaches(scratch, Tidier::desktop()) || reaches(scratch, Tidier::documents()))
         return QStringLiteral("it is the desktop or documents folder, or holds one of them");
     if (reaches(scratch, archiveFolder()))
+        return QStringLiteral("it is the archive folder or holds it");
+    return {};
+}
+
+QString ScratchGuard::desktopRefusal(const QString& folder) {
+    if (reaches(folder, QDir::homePath()))
+        return QStringLiteral("it is the home folder or a folder above it");
+    if (reaches(folder, archiveFolder()))
         return QStringLiteral("it is the archive folder or holds it");
     return {};
 }

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -91,16 +94,24 @@ bool makeDesktop(const QString& desktop) {
 bool SelfTest::run(const QString& scratchPath) {
     const QString refused = ScratchGuard::refusal(scratchPath);
     if (!refused.isEmpty()) {
-        std::fprintf(stderr, "Refusing to use %s as the scratch folder: %s, and the self-test deletes it.\n",
+        std::fprintf(stderr, "Refusing to use %s as the scratch folder: %s.\n",
                      QFile::encodeName(scratchPath).constData(), refused.toUtf8().constData());
         return false;
     }
-    const QString scratch = QDir::cleanPath(scratchPath);
+    // A folder of its own, so that nothing already in the scratch folder is ever touched.
+    QByteArray made =
+        QFile::encodeName(QDir::cleanPath(scratchPath) + QStringLiteral("/sorvanel-self-test-XXXXXX"));
+    if (!QDir().mkpath(QDir::cleanPath(scratchPath)) || !::mkdtemp(made.data())) {
+        std::fprintf(stderr, "Could not make a folder for the self-test in %s: %s.\n",
+                     QFile::encodeName(scratchPath).constData(), std::strerror(errno));
+        return false;
+    }
+    const QString scratch = QFile::decodeName(made);
     const QString desktop = scratch + QStringLiteral("/Desktop");
     const QString archive = scratch + QStringLiteral("/Archive");
 
-    QDir(scratch).removeRecursively();
     if (!makeDesktop(desktop)) {
+        QDir(scratch).removeRecursively();
         std::fprintf(stderr, "Could not create the test desktop in %s.\n",
                      QFile::encodeName(scratch).constData());
         return false;

@@ -6,8 +6,9 @@
 // started with `--self-test <scratch folder>`.
 namespace SelfTest {
 
-// Runs every check on the scratch folder (which is emptied first and removed at the
-// end), prints one line per check and returns whether all passed.
+// Runs every check in a new folder it makes inside the scratch folder (made when missing)
+// and removes at the end, leaving everything else there as it was; prints one line per
+// check and returns whether all passed.
 bool run(const QString& scratch);
 
 // True when the system's list of inhibitors mentions this program's inhibition.

@@ -169,6 +169,8 @@ private Q_SLOTS:
         QTest::newRow("last dot only")
             << QStringList{QStringLiteral("archive.tar.gz")} << QStringLiteral("archive.tar.gz")
             << QStringLiteral("archive.tar 2.gz");
+        QTest::newRow("empty extension, no dot after the number")
+            << QStringList{QStringLiteral("a.")} << QStringLiteral("a.") << QStringLiteral("a 2");
         QTest::newRow("leading dot is no extension")
             << QStringList{QStringLiteral(".profile")} << QStringLiteral(".profile")
             << QStringLiteral(".profile 2");
@@ -181,6 +183,19 @@ private Q_SLOTS:
             writeFile(m_desktop + QLatin1Char('/') + name);
         QCOMPARE(Tidier::uniqueURL(m_desktop + QLatin1Char('/') + wanted),
                  m_desktop + QLatin1Char('/') + expected);
+    }
+
+    // A name ending in a dot is numbered without it, and the undo still puts it back as it was.
+    void nameEndingInADotRoundTrips() {
+        writeFile(m_desktop + QStringLiteral("/a."), "first");
+        Tidier::run(options(false), false, december3());
+        writeFile(m_desktop + QStringLiteral("/a."), "second");
+        const TidyResult second = Tidier::run(options(false), false, december3());
+        QCOMPARE(second.moves.size(), 1);
+        QCOMPARE(second.moves.first().to, dayFolder() + QStringLiteral("/a 2"));
+        QCOMPARE(Tidier::undo(second), (Tidier::UndoCounts{1, 0}));
+        QCOMPARE(readFile(m_desktop + QStringLiteral("/a.")), QByteArray("second"));
+        QCOMPARE(readFile(dayFolder() + QStringLiteral("/a.")), QByteArray("first"));
     }
 
     void uniqueURLCountsADanglingLinkAsTaken() {
@@ -409,7 +424,7 @@ private Q_SLOTS:
             QVERIFY2(::access(to.constData(), F_OK) == 0, to.toHex().constData());
         }
         QCOMPARE(TidyResultJson::decode(TidyResultJson::encode(result)), std::optional<TidyResult>(result));
-        const TidyJournal::Recovery recovered = TidyJournal::recover(journal, m_desktop);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(journal, m_desktop, m_archive);
         QVERIFY(recovered.result);
         QCOMPARE(recovered.result->moves, result.moves);
         QVERIFY(TidyJournal::remove(journal, &recovered));

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <future>
 #include <memory>
 
@@ -302,6 +303,7 @@ private Q_SLOTS:
     void cleanup() {
         TreeCopy::TestHooks::setBeforeOpen({});
         TreeCopy::TestHooks::setAfterPlaced({});
+        TreeCopy::TestHooks::setBeforeRemove({});
         for (const QString& path : std::as_const(m_immutable))
             setImmutable(path, false);
         m_immutable.clear();
@@ -830,6 +832,78 @@ private Q_SLOTS:
         QVERIFY(!exists(from));
         QCOMPARE(snapshot(to), before);
         QCOMPARE(partials(m_shm->path()), QStringList());
+    }
+
+    // Rewritten in place with content of the same size and its modification time put back
+    // (as cp -p, rsync -t --inplace and sync tools do) once its copy was placed: the change
+    // time tells, and the new content is never what goes.
+    void rewriteWithItsTimePutBack_data() {
+        QTest::addColumn<bool>("inFolder");
+        QTest::newRow("file") << false;
+        QTest::newRow("file in a folder") << true;
+    }
+    void rewriteWithItsTimePutBack() {
+        QFETCH(bool, inFolder);
+        const QString from = disk(u"item"_s);
+        const QString file = inFolder ? from + u"/a.txt"_s : from;
+        QVERIFY(writeFile(file, "old content"));
+        if (inFolder)
+            QVERIFY(writeFile(from + u"/b.txt"_s, "b"));
+        struct stat written {};
+        QVERIFY(::lstat(local(file).constData(), &written) == 0);
+        // The rewrite's change time must fall on a later tick of the file system's clock.
+        for (timespec now{}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                             std::pair(now.tv_sec, now.tv_nsec) <=
+                                 std::pair(written.st_ctim.tv_sec, written.st_ctim.tv_nsec);)
+            ::usleep(1000);
+        bool rewritten = false;
+        TreeCopy::TestHooks::setAfterPlaced([&](int, const char*) {
+            rewritten = writeFile(file, "new content");
+            const struct timespec times[2] = {written.st_atim, written.st_mtim};
+            rewritten =
+                rewritten && ::utimensat(AT_FDCWD, local(file).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+        });
+        if (inFolder)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(u"^Sorvanel: could not remove the original of item: "_s));
+
+        const SafeMove::Outcome outcome = SafeMove::move(from, shm(u"moved"_s));
+
+        QVERIFY(rewritten);
+        QCOMPARE(readFile(file), QByteArray("new content"));
+        if (inFolder) {
+            // The folder's only whole version is the copy; what changed stays in the original.
+            QVERIFY(outcome.ok);
+            QVERIFY(!exists(from + u"/b.txt"_s));
+            QCOMPARE(readFile(shm(u"moved/a.txt"_s)), QByteArray("old content"));
+        } else {
+            QVERIFY(!outcome.ok);
+            QCOMPARE(entries(m_shm->path()), QStringList());
+        }
+    }
+
+    // Another program puts a file of its own under an entry's name at the moment the
+    // original is being emptied (an editor saving over it): that file stays.
+    void removalNeverTakesWhatTookTheName() {
+        const QString from = disk(u"item"_s);
+        QVERIFY(writeFile(from + u"/a.txt"_s, "a") && writeFile(from + u"/b.txt"_s, "b"));
+        QVERIFY(writeFile(disk(u"saved"_s), "saved meanwhile"));
+        bool swapped = false;
+        TreeCopy::TestHooks::setBeforeRemove([&](int dir, const char* name) {
+            if (std::strcmp(name, "a.txt") == 0 && !swapped)
+                swapped = ::renameat(AT_FDCWD, local(disk(u"saved"_s)).constData(), dir, name) == 0;
+        });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"^Sorvanel: could not remove the original of item: "_s));
+
+        const SafeMove::Outcome outcome = SafeMove::move(from, shm(u"moved"_s));
+
+        QVERIFY(swapped);
+        QVERIFY(outcome.ok);
+        QCOMPARE(entries(from), QStringList{u"a.txt"_s});
+        QCOMPARE(readFile(from + u"/a.txt"_s), QByteArray("saved meanwhile"));
+        QCOMPARE(readFile(shm(u"moved/a.txt"_s)), QByteArray("a"));
+        QCOMPARE(readFile(shm(u"moved/b.txt"_s)), QByteArray("b"));
     }
 };
 

@@ -74,6 +74,9 @@ private:
     QTemporaryDir* m_shm = nullptr;
     QString m_journal;
 
+    // The archive every record and journal of these tests belongs to.
+    QString archiveRoot() const { return m_disk->filePath(QStringLiteral("Archive")); }
+
     TidyResult runRecord(const QString& archive) const {
         TidyResult run;
         run.date = december3();
@@ -128,7 +131,7 @@ private Q_SLOTS:
         const TidyResult result = Tidier::run(options, true, december3(), m_journal);
         QCOMPARE(result.moves.size(), names.size());
 
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop, archiveRoot());
         TidyResult expected = result;
         expected.failures.clear();
         QVERIFY(recovered.result);
@@ -150,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(options.source + QStringLiteral("/a.txt")));
         Tidier::run(options, false, december3());
         QVERIFY(!exists(m_journal));
-        QVERIFY(!TidyJournal::recover(m_journal, options.source).result);
+        QVERIFY(!TidyJournal::recover(m_journal, options.source, archiveRoot()).result);
     }
 
     // Moves are planned a few at a time; a name planned for an earlier item is taken
@@ -265,7 +268,7 @@ private Q_SLOTS:
         if (!done && acrossFileSystems)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: kept both ")));
 
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop, archiveRoot());
         QVERIFY(recovered.result);
         QCOMPARE(recovered.result->moves, done ? QList<Move>{move} : QList<Move>{});
         QCOMPARE(recovered.notDone, done ? 0 : 1);
@@ -285,6 +288,26 @@ private Q_SLOTS:
             QCOMPARE(entries(archive), QStringList());
     }
 
+    // An archive folder replaced by a link before the recovery: nothing is settled through
+    // it, not even a copy there identical to its original (which would go, leaving the item
+    // only outside the archive).
+    void leavesWhatALinkReachesAsFound() {
+        const TidyResult run = runRecord(archiveRoot());
+        const QString outside = m_disk->filePath(QStringLiteral("Outside"));
+        const QString from = m_shm->filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(writeFile(from, "photo") && writeFile(outside + QStringLiteral("/photo.jpg"), "photo"));
+        QVERIFY(QDir().mkpath(run.folder) && QFile::link(outside, run.folder + QStringLiteral("/Images")));
+        writeJournal(run, {{from, run.folder + QStringLiteral("/Images/photo.jpg")}});
+
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, m_shm->path(), archiveRoot());
+        QVERIFY(recovered.result);
+        QCOMPARE(recovered.result->moves, QList<Move>{});
+        QCOMPARE(recovered.notDone, 1);
+        QCOMPARE(readFile(from), QByteArray("photo"));
+        QCOMPARE(readFile(outside + QStringLiteral("/photo.jpg")), QByteArray("photo"));
+        QVERIFY(TidyJournal::remove(m_journal, &recovered));
+    }
+
     void removesPartialCopies() {
         const TidyResult run = runRecord(m_disk->filePath(QStringLiteral("Archive")));
         const QString images = run.folder + QStringLiteral("/Images");
@@ -297,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(from));
         writeJournal(run, {{from, images + QStringLiteral("/photo.jpg")}});
 
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, m_shm->path());
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, m_shm->path(), archiveRoot());
         QCOMPARE(recovered.partialsRemoved, 2);
         QCOMPARE(entries(images), QStringList{QStringLiteral("earlier.jpg")});
         QVERIFY(exists(from));
@@ -321,7 +344,7 @@ private Q_SLOTS:
         for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
             QVERIFY(writeFile(m_journal, whole.left(cut)));
             const TidyJournal::Recovery recovered =
-                TidyJournal::recover(m_journal, m_disk->filePath(QStringLiteral("Desktop")));
+                TidyJournal::recover(m_journal, m_disk->filePath(QStringLiteral("Desktop")), archiveRoot());
             // A move's line counts from its closing brace on, with or without its "\n".
             qsizetype expected = 0;
             for (qsizetype at = headerEnd; at < whole.size(); at = whole.indexOf('\n', at) + 1)
@@ -375,7 +398,7 @@ private Q_SLOTS:
                                                "^Sorvanel: the tidy journal could not be read whole")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         const TidyJournal::Recovery recovered =
-            TidyJournal::recover(m_journal, m_disk->filePath(QStringLiteral("Desktop")));
+            TidyJournal::recover(m_journal, m_disk->filePath(QStringLiteral("Desktop")), archiveRoot());
         QVERIFY(recovered.result);
         QCOMPARE(recovered.result->moves.size(), counted);
         QVERIFY(!exists(m_journal));
@@ -421,6 +444,58 @@ private Q_SLOTS:
                                                   << "$H/a.txt"
                                                   << "" << true << true;
     }
+    // A record or a journal is acted on only when it is of the archive in use: its own root
+    // that folder (also under another name), its folder inside it.
+    void actsOnlyOnTheArchiveInUse_data() {
+        QTest::addColumn<QString>("root"); // empty: none, as in older records
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("sound");
+        const QString day = QStringLiteral("/2026/202612-Dec/2026 December 03");
+        QTest::newRow("own root the home folder") << "$H"
+                                                  << "$H/.ssh" << false;
+        QTest::newRow("own root /") << "/"
+                                    << "$H/.ssh" << false;
+        QTest::newRow("no root, folder outside the archive") << ""
+                                                             << "$H/.ssh" << false;
+        QTest::newRow("another archive") << "$H/Old" << QStringLiteral("$H/Old") + day << false;
+        QTest::newRow("the archive in use") << "$A" << QStringLiteral("$A") + day << true;
+        QTest::newRow("the archive through a link") << "$L" << QStringLiteral("$L") + day << true;
+        QTest::newRow("no root, folder in the archive") << "" << QStringLiteral("$A") + day << true;
+    }
+    void actsOnlyOnTheArchiveInUse() {
+        QFETCH(QString, root);
+        QFETCH(QString, folder);
+        QFETCH(bool, sound);
+        const QString desktop = m_disk->filePath(QStringLiteral("Desktop"));
+        const auto place = [&](QString path) {
+            return path.replace(QStringLiteral("$H"), m_disk->filePath(QStringLiteral("Home")))
+                .replace(QStringLiteral("$A"), archiveRoot())
+                .replace(QStringLiteral("$L"), m_disk->filePath(QStringLiteral("ArchiveLink")));
+        };
+        QVERIFY(QDir().mkpath(desktop) && QDir().mkpath(archiveRoot()));
+        QVERIFY(QFile::link(archiveRoot(), m_disk->filePath(QStringLiteral("ArchiveLink"))));
+        TidyResult run;
+        run.date = QDateTime(QDate(2026, 12, 3), QTime(10, 30));
+        run.folder = place(folder);
+        if (!root.isEmpty())
+            run.root = place(root);
+        const Move move{desktop + QStringLiteral("/id_rsa"), run.folder + QStringLiteral("/id_rsa")};
+        run.moves = {move};
+        QVERIFY(writeFile(move.to, "secret"));
+        QCOMPARE(Tidier::isSound(run, desktop, archiveRoot()), sound);
+
+        writeJournal(run, {move});
+        if (!sound)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Sorvanel: the tidy journal")));
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop, archiveRoot());
+        QCOMPARE(bool(recovered.result), sound);
+        QCOMPARE(readFile(move.to), QByteArray("secret"));
+        QVERIFY(!exists(move.from));
+        if (!sound)
+            QCOMPARE(entries(parentOf(move.to)), QStringList{QStringLiteral("id_rsa")});
+    }
+
     void refusesJournalsThatReachOutside() {
         QFETCH(QString, from);
         QFETCH(QString, to);
@@ -452,7 +527,7 @@ private Q_SLOTS:
         text = readFile(m_journal);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sorvanel: the tidy journal")));
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop, archiveRoot());
         QVERIFY(!recovered.result);
         QVERIFY(recovered.undone.isEmpty());
         QCOMPARE(readFile(move.from), QByteArray("precious"));
@@ -471,7 +546,7 @@ private Q_SLOTS:
         writer.add(desktop + QStringLiteral("/a.txt"), run.folder + QStringLiteral("/a.txt"));
         writer.commit();
         const QByteArray text = readFile(m_journal);
-        QVERIFY(TidyJournal::recover(m_journal, desktop).busy);
+        QVERIFY(TidyJournal::recover(m_journal, desktop, archiveRoot()).busy);
         QVERIFY(!TidyJournal::remove(m_journal));
 
         TidyOptions options;
@@ -487,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_journal), text);
 
         writer.finish();
-        QVERIFY(!TidyJournal::recover(m_journal, desktop).busy);
+        QVERIFY(!TidyJournal::recover(m_journal, desktop, archiveRoot()).busy);
         QVERIFY(TidyJournal::remove(m_journal));
     }
 
@@ -511,7 +586,7 @@ private Q_SLOTS:
             QThread::usleep(200);
         int busy = 0;
         while (!child.waitForFinished(0)) {
-            const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+            const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop, archiveRoot());
             if (!recovered.busy)
                 break; // the run has ended and let its journal go
             ++busy;
@@ -549,7 +624,7 @@ private Q_SLOTS:
             writer.add(started.from, started.to);
             writer.commit();
         }
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop, archiveRoot());
         QVERIFY(!recovered.result);
         QCOMPARE(recovered.undone, QList<Move>{copied});
         QCOMPARE(recovered.partialsRemoved, 1);
@@ -573,7 +648,7 @@ private Q_SLOTS:
         QVERIFY2(journal.contains("\"undo\":true"), journal.constData());
         QCOMPARE(journal.count('\n'), 3);
         QCOMPARE(readFile(desktop + QStringLiteral("/a.txt")), QByteArray("a"));
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop);
+        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, desktop, archiveRoot());
         QCOMPARE(recovered.undone.size(), 2);
     }
 
@@ -596,7 +671,8 @@ private Q_SLOTS:
             QVERIFY(QFile::link(QStringLiteral("/nonexistent"), m_journal));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^Sorvanel: the tidy journal could not be read whole")));
-        const TidyJournal::Recovery recovered = TidyJournal::recover(m_journal, m_disk->path());
+        const TidyJournal::Recovery recovered =
+            TidyJournal::recover(m_journal, m_disk->path(), archiveRoot());
         QVERIFY(!recovered.result);
         QVERIFY(!exists(m_journal));
         QVERIFY(exists(recovered.keptAside));

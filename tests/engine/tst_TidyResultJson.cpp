@@ -209,6 +209,14 @@ private Q_SLOTS:
             << desk + u"/sub/k"_s << day + u"/k"_s << day << root << false;
         QTest::newRow("from is the desktop") << desk << day + u"/Desktop"_s << day << root << false;
         QTest::newRow("relative paths") << u"Desktop/a"_s << day + u"/a"_s << day << root << false;
+        QTest::newRow("own root the home folder")
+            << desk + u"/k"_s << u"/home/u/.ssh/k"_s << u"/home/u/.ssh"_s << u"/home/u"_s << false;
+        QTest::newRow("own root /") << desk + u"/k"_s << u"/home/u/.ssh/k"_s << u"/home/u/.ssh"_s << u"/"_s
+                                    << false;
+        QTest::newRow("no root, folder outside the archive")
+            << desk + u"/k"_s << u"/home/u/.ssh/k"_s << u"/home/u/.ssh"_s << u""_s << false;
+        QTest::newRow("another archive's record") << desk + u"/a.txt"_s << u"/home/u/Old/2026/a.txt"_s
+                                                  << u"/home/u/Old/2026"_s << u"/home/u/Old"_s << false;
     }
     void soundRecords() {
         QFETCH(QString, from);
@@ -222,12 +230,15 @@ private Q_SLOTS:
             result.root = root;
         result.moves = {{QStringLiteral("/home/u/Desktop/b.txt"), folder + QStringLiteral("/b.txt")},
                         {from, to}};
-        QCOMPARE(Tidier::isSound(result, QStringLiteral("/home/u/Desktop")), sound);
+        const QString archive = QStringLiteral("/home/u/Documents/Desktop");
+        QCOMPARE(Tidier::isSound(result, QStringLiteral("/home/u/Desktop"), archive), sound);
         // The journal of an undo records the same moves the other way.
         for (Move& move : result.moves)
             std::swap(move.from, move.to);
-        QCOMPARE(Tidier::isSound(result, QStringLiteral("/home/u/Desktop/"), Tidier::Direction::undo), sound);
-        QVERIFY(!Tidier::isSound(result, QStringLiteral("/home/u/Desktop")));
+        QCOMPARE(
+            Tidier::isSound(result, QStringLiteral("/home/u/Desktop/"), archive, Tidier::Direction::undo),
+            sound);
+        QVERIFY(!Tidier::isSound(result, QStringLiteral("/home/u/Desktop"), archive));
     }
 
     // Names that are not UTF-8 are held as lone surrogates (one per byte), which the stored

@@ -131,7 +131,7 @@ public:
     }
 
     // The record of the last tidy as stored, when there is one that can be read.
-    std::optional<TidyResult> record() const { return TidyRecord::read(services.recordPath); }
+    std::optional<TidyResult> record() const { return TidyRecord::read(services.recordPath, archive()); }
     bool hasRecord() const { return QFileInfo::exists(services.recordPath); }
     bool writeRecord(const TidyResult& result) const {
         return TidyRecord::write(services.recordPath, TidyResultJson::encode(result));

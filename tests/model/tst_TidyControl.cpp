@@ -2,10 +2,14 @@
 #include "TestSupport.h"
 #include "TidyJournal.h"
 #include "TidyResultJson.h"
+#include "TreeCopy.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -54,7 +58,41 @@ private Q_SLOTS:
         if (!m_mounted.isEmpty())
             ::umount2(QFile::encodeName(m_mounted).constData(), MNT_DETACH);
         m_mounted.clear();
+        TreeCopy::TestHooks::setBeforeMove({});
         f.reset();
+    }
+
+    // Desktop events during a run list nothing (a listing would contend with the run's
+    // renames for the folder); the run's end lists the desktop once.
+    void noListingDuringARun() {
+        model().start();
+        QVERIFY(f->settle()); // the watch is attached
+        QVERIFY(putOnDesktop({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+        model().refreshDesktop();
+        QVERIFY(f->settle());
+        QCOMPARE(model().desktop().count(), 3);
+        std::atomic<bool> listedDuringRun{false};
+        std::atomic<bool> saved{false};
+        const auto during = [&] {
+            if (model().tidyState().tidying())
+                listedDuringRun = true;
+        };
+        connect(&model().desktop(), &DesktopFigures::itemsChanged, this, during);
+        connect(&model().desktop(), &DesktopFigures::countChanged, this, during);
+        TreeCopy::TestHooks::setBeforeMove([&](int, const char*) {
+            if (saved.exchange(true))
+                return;
+            // A file saved on the desktop mid-run; a listing it started would show within moments.
+            TestSupport::writeFile(f->onDesktop(QStringLiteral("saved.txt")));
+            for (int waited = 0; waited < 3000 && !listedDuringRun; waited += 10)
+                std::this_thread::sleep_for(10ms);
+        });
+        QVERIFY(f->runTidy(false));
+        QVERIFY(saved);
+        QVERIFY(!listedDuringRun);
+        QVERIFY(f->settle());
+        QCOMPARE(model().desktop().items(), QStringList{QStringLiteral("saved.txt")});
+        QCOMPARE(model().desktop().count(), 1);
     }
 
     // The stored last tidy is used only when it keeps to what a run writes: an edited or

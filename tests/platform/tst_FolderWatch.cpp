@@ -36,6 +36,24 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(m_folder));
     }
 
+    // Paused, a burst of changes wakes no one, even past the kernel's queue; resuming
+    // delivers it as one change.
+    void pausedWatchDeliversOnceOnResuming() {
+        FolderWatch watch;
+        QSignalSpy spy(&watch, &FolderWatch::changed);
+        QVERIFY(watch.watch(m_folder));
+        watch.setPaused(true);
+        for (int i = 0; i < 20000; ++i) // more events than the default queue holds
+            QVERIFY(::mkdir(QFile::encodeName(inFolder(QString::number(i))).constData(), 0700) == 0);
+        settle();
+        QCOMPARE(spy.count(), 0);
+        watch.setPaused(false);
+        QCOMPARE(spy.count(), 1);
+        settle();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(watch.isWatching());
+    }
+
     void entryChanges_data() {
         QTest::addColumn<Change>("change");
         QTest::newRow("file created") << Change::create;

@@ -5,6 +5,8 @@
 #                                                checks fail, "Self-test FAILED", status 1
 #   check-selftest.sh refuses SORVANEL           never deletes "/", home, the desktop, documents or
 #                                                archive, nor a folder that holds one of them
+#   check-selftest.sh demo-refuses SORVANEL      --demo-desktop refuses "/", home, a folder above
+#                                                it and one holding the archive, touching nothing
 set -uo pipefail
 mode=$1 program=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -12,12 +14,17 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 case "$mode" in
 passes | fails)
     scratch=$3
-    mkdir -p "$scratch" && echo leftover >"$scratch/leftover.txt"
+    rm -rf "$scratch" && mkdir -p "$scratch/Desktop" && echo leftover >"$scratch/leftover.txt"
+    echo mine >"$scratch/Desktop/notes.txt"
     output=$(timeout 60 "$program" --self-test "$scratch")
     status=$?
     echo "$output"
     ((status != 124)) || fail "the self-test hung"
-    [[ ! -e "$scratch" ]] || fail "the scratch folder was not removed"
+    # It works in a folder of its own inside the scratch folder, and removes only that.
+    [[ $(cd "$scratch" && find . | sort | tr '\n' ' ') == ". ./Desktop ./Desktop/notes.txt ./leftover.txt " ]] ||
+        fail "the scratch folder's own items were touched, or the self-test's folder stayed: $(find "$scratch")"
+    [[ $(cat "$scratch/leftover.txt") == leftover && $(cat "$scratch/Desktop/notes.txt") == mine ]] ||
+        fail "the scratch folder's files changed"
     checks=$(grep -c '^  [✓✗] ' <<<"$output")
     ((checks == 30)) || fail "expected 20 check lines and 10 placement lines, got $checks"
     grep -q '^  ✓ photo.jpg → Images$' <<<"$output" || fail "placement line format"
@@ -55,6 +62,18 @@ refuses)
         [[ -f "$f" ]] || fail "$f was deleted"
     done
     rm -rf "$HOME/../home-link" "$HOME/../store-link" "$outside"
+    ;;
+demo-refuses)
+    mkdir -p "$HOME/Documents/Desktop" "$HOME/.config/Sorvanel"
+    printf '[General]\narchivePath=%s\n' "$HOME/Documents/Desktop" >"$HOME/.config/Sorvanel/Sorvanel.conf"
+    echo keep >"$HOME/marker" && echo keep >"$HOME/Documents/Desktop/marker"
+    for target in / "$HOME" "$HOME/.." "$HOME/Documents" "$HOME/Documents/Desktop"; do
+        err=$(timeout 30 "$program" --demo-desktop "$target" 2>&1 >/dev/null)
+        status=$?
+        ((status == 1)) || fail "--demo-desktop $target exited with $status"
+        grep -q "refusing to tidy" <<<"$err" || fail "no explanation for $target: $err"
+    done
+    [[ -f "$HOME/marker" && -f "$HOME/Documents/Desktop/marker" ]] || fail "a marker was moved"
     ;;
 *) fail "unknown mode $mode" ;;
 esac
