@@ -2,6 +2,7 @@
 
 #include "FileName.h"
 #include "TidyResultJson.h"
+#include "Utc.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,8 +93,8 @@ std::optional<TidyResult> runFrom(const QByteArray& line, bool& undo) {
         !folder || !automatic.isBool() || !(root.isUndefined() || absolutePath(root)))
         return std::nullopt;
     TidyResult run;
-    run.date =
-        QDateTime::fromMSecsSinceEpoch(std::llround(date.toDouble() * 1000.0) + referenceOffsetMs, Qt::UTC);
+    run.date = QDateTime::fromMSecsSinceEpoch(std::llround(date.toDouble() * 1000.0) + referenceOffsetMs,
+                                              Utc::zone());
     run.folder = *folder;
     if (!root.isUndefined())
         run.root = root.toString();

@@ -8,6 +8,7 @@
 #include "TreeCompare.h"
 #include "TreeRemove.h"
 #include "UniqueFd.h"
+#include "Utc.h"
 
 #include <QDebug>
 #include <QFile>
@@ -42,7 +43,7 @@ Journal readJournal(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return journal;
-    journal.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC);
+    journal.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Utc::zone());
     journal.text.resize(qMin<qint64>(st.st_size, largestJournal));
     qsizetype got = 0;
     while (got < journal.text.size()) {

@@ -1,5 +1,7 @@
 #include "TidyResultJson.h"
 
+#include "Utc.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,7 +21,7 @@ std::optional<QDateTime> dateFromSeconds(double seconds) {
     if (!std::isfinite(seconds) || std::abs(seconds) > largestSeconds)
         return std::nullopt;
     const qint64 ms = std::llround(seconds * 1000.0) + referenceOffsetMs;
-    const QDateTime date = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(ms, Utc::zone());
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -1,5 +1,7 @@
 #include "Schedule.h"
 
+#include "Utc.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 constexpr qint64 secondsPerDay = 24 * 3600;
 
 QDateTime utcAt(qint64 secs) {
-    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(secs, Utc::zone());
 }
 
 // The first instant whose wall clock in `zone` reads `time` on `date`, or, when a daylight-saving
@@ -16,7 +18,7 @@ std::optional<QDateTime> firstMoment(QDate date, QTime time, const QTimeZone& zo
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     // The reading as seconds since the epoch "if the zone were UTC"; instant + offset = reading.
-    const qint64 reading = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    const qint64 reading = QDateTime(date, time, Utc::zone()).toSecsSinceEpoch();
     // Offsets never exceed a day, so every offset that could apply is in effect within two days.
     const QDateTime from = utcAt(reading - 2 * secondsPerDay);
     const auto transitions = zone.transitions(from, utcAt(reading + 2 * secondsPerDay));

@@ -1,4 +1,5 @@
 #include "Tidier.h"
+#include "Utc.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -55,7 +56,7 @@ private Q_SLOTS:
         row("late in New York", instant, Grouping::day, "2026/202612-Dec/2026 December 03", newYork);
         row("same instant in Berlin", instant, Grouping::day, "2026/202612-Dec/2026 December 04", berlin);
         // 23:30 UTC on 31 December is already next year at +01:00.
-        const QDateTime newYear(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC);
+        const QDateTime newYear(QDate(2026, 12, 31), QTime(23, 30), Utc::zone());
         row("year end in UTC", newYear, Grouping::month, "2026/202612-Dec", QTimeZone::utc());
         row("year end at +01:00", newYear, Grouping::month, "2027/202701-Jan", QTimeZone(3600));
     }

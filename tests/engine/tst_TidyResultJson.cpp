@@ -1,6 +1,7 @@
 #include "FileName.h"
 #include "Tidier.h"
 #include "TidyResultJson.h"
+#include "Utc.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +16,7 @@ Q_DECLARE_METATYPE(TidyResult)
 namespace {
 
 QDateTime utc(int y, int m, int d, int h, int min, int s = 0, int ms = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Qt::UTC);
+    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Utc::zone());
 }
 
 TidyResult sample() {
@@ -231,7 +232,7 @@ private Q_SLOTS:
     // form writes as escapes and reads back exactly.
     void rawNamesRoundTrip() {
         TidyResult result;
-        result.date = QDateTime::fromMSecsSinceEpoch(1796000000000, Qt::UTC);
+        result.date = QDateTime::fromMSecsSinceEpoch(1796000000000, Utc::zone());
         result.folder = QStringLiteral("/a/2026/202612-Dec");
         result.moves = {{FileName::decode("/d/caf\xe9 \xed\xa0\x80.txt"),
                          FileName::decode("/a/2026/202612-Dec/caf\xe9 \xed\xa0\x80.txt")}};

@@ -1,4 +1,5 @@
 #include "RelativeTime.h"
+#include "Utc.h"
 
 #include <QTimeZone>
 #include <QtTest>
@@ -64,7 +65,7 @@ private Q_SLOTS:
         // 25 October 2026 in Berlin has 25 hours.
         row("24.5 hours on one long day", at(2026, 10, 25, 0), at(2026, 10, 25, 23, 30), "24 hours ago");
         // Days are read in now's zone: 23:00 UTC on the 8th is 01:00 on the 9th in Berlin.
-        row("date given in UTC", QDateTime(QDate(2026, 6, 8), QTime(23, 0), Qt::UTC), noon, "yesterday");
+        row("date given in UTC", QDateTime(QDate(2026, 6, 8), QTime(23, 0), Utc::zone()), noon, "yesterday");
 
         // After the clock was set back, the last tidy lies ahead.
         row("in 1 second", noon.addSecs(1), noon, "in 1 second");

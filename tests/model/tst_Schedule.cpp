@@ -1,4 +1,5 @@
 #include "Schedule.h"
+#include "Utc.h"
 
 #include <QtTest>
 
@@ -15,7 +16,7 @@ QDateTime at(int y, int mo, int d, int h, int mi = 0, int s = 0, const QTimeZone
 }
 
 QDateTime utc(int y, int mo, int d, int h, int mi = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Utc::zone());
 }
 
 QString text(const std::optional<QDateTime>& date) {

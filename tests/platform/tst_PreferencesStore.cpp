@@ -1,6 +1,8 @@
 #include "PreferencesStore.h"
 #include "TestSupport.h"
+#include "Utc.h"
 
+#include <QTimeZone>
 #include <QtTest>
 
 #include <limits>
@@ -8,7 +10,16 @@
 namespace {
 
 QDateTime utcMs(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(ms, Utc::zone());
+}
+
+// A date at a fixed offset from UTC, in the form Qt::OffsetFromUTC gave before Qt 6.5.
+QDateTime atOffset(QDate date, QTime time, int seconds) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    return QDateTime(date, time, QTimeZone::fromSecondsAheadOfUtc(seconds));
+#else
+    return QDateTime(date, time, Qt::OffsetFromUTC, seconds);
+#endif
 }
 
 QByteArray everyByte() {
@@ -115,8 +126,7 @@ private Q_SLOTS:
             QByteArrayLiteral(R"({"moves":[{"from":"/a b"}],"automatic":true})"));
         QTest::newRow("date with milliseconds") << QVariant(utcMs(1796000000123));
         QTest::newRow("local date") << QVariant(QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0, 999)));
-        QTest::newRow("date at an offset")
-            << QVariant(QDateTime(QDate(2026, 7, 1), QTime(9, 0, 0, 1), Qt::OffsetFromUTC, 19800));
+        QTest::newRow("date at an offset") << QVariant(atOffset(QDate(2026, 7, 1), QTime(9, 0, 0, 1), 19800));
         QTest::newRow("before 1970") << QVariant(utcMs(-86400001));
     }
 
