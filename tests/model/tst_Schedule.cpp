@@ -229,7 +229,16 @@ private Q_SLOTS:
         QFETCH(int, hour);
         QFETCH(QDateTime, now);
         QFETCH(QString, expected);
-        QCOMPARE(Schedule::hourLabel(hour, now, QLocale(locale), berlin), expected);
+        // The rows write a plain space before AM/PM; which space goes there is the locale's
+        // data (Qt 6.8's has U+202F, Qt 6.4's a plain space), read from its own time format.
+        const QLocale theLocale(locale);
+        const QString format = theLocale.timeFormat(QLocale::ShortFormat);
+        const qsizetype period = format.indexOf(QLatin1Char('A'), 0, Qt::CaseInsensitive);
+        if (expected.endsWith(QLatin1String(" AM")) || expected.endsWith(QLatin1String(" PM"))) {
+            QVERIFY2(period > 0 && format[period - 1].isSpace(), qPrintable(format));
+            expected[expected.size() - 3] = format[period - 1];
+        }
+        QCOMPARE(Schedule::hourLabel(hour, now, theLocale, berlin), expected);
     }
 };
 
