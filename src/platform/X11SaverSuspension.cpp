@@ -57,6 +57,7 @@ private:
             return -EIO;
         }
         m_reset.setSingleShot(true);
+        m_reset.setTimerType(Qt::PreciseTimer);
         connect(&m_reset, &QTimer::timeout, this, &SaverWorker::reset);
         reset();
         return 0;
@@ -73,7 +74,9 @@ private:
         std::free(saver);
         if (xcb_connection_has_error(m_connection))
             return; // the server is gone, and the suspension with it
-        m_reset.start(std::max(500, seconds * 900));
+        // A little ahead of the timeout, whatever the timer's slack.
+        const int ms = seconds * 1000;
+        m_reset.start(std::max(500, ms - std::max(500, ms / 10)));
     }
 
     xcb_connection_t* m_connection = nullptr;

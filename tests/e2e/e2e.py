@@ -743,7 +743,8 @@ def case_ctl_commands(case):
     program = start_scripted(case)
     wait_for("the desktop counted", lambda: ctl_json(case)["desktopItems"] == len(SAMPLE_FILES), 10)
     status = ctl_json(case)
-    check(status == {"awake": False, "remainingSeconds": 0, "tidying": False, "desktopItems": 4, "lastTidy": None},
+    check(status == {"awake": False, "remainingSeconds": 0, "awakeLevels": [], "tidying": False, "desktopItems": 4,
+                     "lastTidy": None},
           f"status at the start {status}")
     text = ctl(case, "status").stdout
     check(text.splitlines()[0] == "Keep Awake: off" and "Desktop: 4 items to tidy" in text, f"status {text!r}")
@@ -758,6 +759,8 @@ def case_ctl_commands(case):
     check(KEEP_AWAKE_LOCK in inhibitors(case), "no lock once 'awake on' answered")
     status = ctl_json(case)
     check(status["awake"] and 89 * 60 <= status["remainingSeconds"] <= 90 * 60, f"status after awake on 90m {status}")
+    # Logind's lock, and the X server's saver: the panel's display choice is on by default.
+    check(status["awakeLevels"] == ["logind", "x11-screensaver"], f"levels held {status}")
     check(re.match(r"Keep Awake: on, 1:(29|30):\d\d left", ctl(case, "status").stdout), "status text while timed")
     done = ctl(case, "awake", "on")
     check(done.returncode == 0 and ctl_json(case)["remainingSeconds"] == -1, "awake on until turned off")
@@ -873,6 +876,110 @@ def case_ctl_run(case):
     wait_for("the lock to go", lambda: KEEP_AWAKE_LOCK not in inhibitors(case), 10)
 
 
+def saver_state(case):
+    """The X server's own view of its screen saver: on, off or disabled."""
+    return case.desktop.run("xssstate", "-s").stdout.strip()
+
+
+def saver_idle_ms(case):
+    """The idle time the server counts, as xautolock and xidlehook read it."""
+    return int(case.desktop.run("xssstate", "-i").stdout.strip())
+
+
+def case_awake_x11_saver(case):
+    """With the screen kept on, the X server's own saver stays off and its idle time keeps
+    being reset, as the server reports them; after "awake off", after quit and after SIGKILL
+    the saver fires again."""
+    timeout = 2
+    check(case.desktop.run("xset", "s", str(timeout), str(timeout)).returncode == 0, "xset s")
+
+    def fires(what):
+        case.desktop.run("xset", "s", "reset")
+        wait_for(f"the X saver to fire {what}", lambda: saver_state(case) == "on", timeout + 3)
+
+    def held():
+        case.desktop.run("xset", "s", "reset")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("x11-screensaver" in levels, f"levels held {levels}")
+        deadline = time.monotonic() + 2 * timeout + 1
+        longest = 0
+        while time.monotonic() < deadline:
+            state = saver_state(case)
+            check(state != "on", f"the X saver is {state} while held")
+            longest = max(longest, saver_idle_ms(case))
+            time.sleep(0.2)
+        check(longest < timeout * 1000, f"the server's idle time reached {longest} ms while held")
+
+    fires("before Keep Awake")  # the case can see a saver that is not held
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    fires("after awake off")
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    fires("after quit")
+    program = start_scripted(case)
+    held()
+    program.process.kill()
+    program.process.wait()
+    fires("after SIGKILL")
+
+
+def case_awake_xscreensaver(case):
+    """xscreensaver's bridge to D-Bus, xscreensaver-systemd, serves the session's screen saver:
+    its own log names our inhibitor once Keep Awake holds the screen, and lets it go after
+    "awake off", after quit and after SIGKILL."""
+    log_path = os.path.join(case.work, "xscreensaver-systemd.log")
+    log = open(log_path, "w")
+    case.desktop.processes.append(subprocess.Popen(
+        ["/usr/libexec/xscreensaver/xscreensaver-systemd", "-verbose"], env=case.desktop.env,
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log))
+    wait_for("xscreensaver-systemd on the bus", lambda: case.desktop._on_bus("org.freedesktop.ScreenSaver"), 10)
+
+    def said(pattern):
+        with open(log_path) as f:
+            return len(re.findall(pattern, f.read()))
+
+    inhibited = rf'(?<!un)inhibited by "Sorvanel" \(:[0-9.]+\) with "{KEEP_AWAKE_LOCK}"'
+    let_go = r'uninhibited by "Sorvanel"|for inhibiting app "Sorvanel" has died: uninhibiting'
+
+    def held():
+        before = said(inhibited)
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        wait_for("xscreensaver to name the inhibitor", lambda: said(inhibited) > before, 10)
+        levels = ctl_json(case)["awakeLevels"]
+        check("screensaver" in levels, f"levels held {levels}")
+
+    def released(what, after):
+        try:
+            wait_for(f"xscreensaver to let go {what}", lambda: said(let_go) > after, 10)
+        except Failure:
+            with open(log_path) as f:
+                raise Failure(f"xscreensaver did not let go {what}; it said: {f.read()[-2000:]}")
+
+    program = start_scripted(case)
+    held()
+    count = said(let_go)
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    released("after awake off", count)
+    held()
+    count = said(let_go)
+    check(program.stop() == 0, "the program did not end cleanly")
+    released("after quit", count)
+    program = start_scripted(case)
+    held()
+    count = said(let_go)
+    program.process.kill()
+    program.process.wait()
+    released("after SIGKILL", count)
+    with open(log_path) as f:
+        lines = f.read()
+    check(said(inhibited) == 3 and said(let_go) == 3, f"xscreensaver-systemd said: {lines[-3000:]}")
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -891,6 +998,8 @@ CASES = {
     "desktop_link_home": case_desktop_link_home,
     "ctl_commands": case_ctl_commands,
     "ctl_run": case_ctl_run,
+    "awake_x11_saver": case_awake_x11_saver,
+    "awake_xscreensaver": case_awake_xscreensaver,
 }
 
 
