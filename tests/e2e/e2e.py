@@ -980,6 +980,36 @@ def case_awake_xscreensaver(case):
     check(said(inhibited) == 3 and said(let_go) == 3, f"xscreensaver-systemd said: {lines[-3000:]}")
 
 
+def case_awake_no_system_bus(case):
+    """Without a system bus, Keep Awake answers at once: refused when nothing else can hold
+    the system awake (the model's text, status off), held by the X server's saver alone when
+    the screen is to stay on, and off again after "awake off"."""
+    folder = os.path.join(case.config, "Sorvanel")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
+        f.write("[General]\nwelcomed=true\nkeepDisplayOn=false\n")
+    program = case.start()
+    program.wait_log(r"scripting interface on the session bus", 10)
+    # Well inside the bus's own 25 s limit for a call that never answers.
+    done = ctl(case, "awake", "on", timeout=10)
+    check(done.returncode == 1 and "macOS refused to keep the Mac awake." in done.stderr, f"awake on: {done}")
+    program.wait_log(r"Sorvanel: could not create power assertion \(-2\)", 10)
+    status = ctl_json(case)
+    check(not status["awake"] and status["awakeLevels"] == [], f"status after the refusal {status}")
+    check(program.stop() == 0, "the program did not end cleanly")
+
+    with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
+        f.write("[General]\nwelcomed=true\nkeepDisplayOn=true\n")
+    program = start_scripted(case)
+    done = ctl(case, "awake", "on", timeout=10)
+    check(done.returncode == 0, f"awake on, screen kept on: {done}")
+    status = ctl_json(case)
+    check(status["awake"] and status["awakeLevels"] == ["x11-screensaver"], f"status while held {status}")
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    status = ctl_json(case)
+    check(not status["awake"] and status["awakeLevels"] == [], f"status after awake off {status}")
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -1000,6 +1030,7 @@ CASES = {
     "ctl_run": case_ctl_run,
     "awake_x11_saver": case_awake_x11_saver,
     "awake_xscreensaver": case_awake_xscreensaver,
+    "awake_no_system_bus": case_awake_no_system_bus,
 }
 
 
