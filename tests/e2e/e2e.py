@@ -1010,6 +1010,52 @@ def case_awake_no_system_bus(case):
     check(not status["awake"] and status["awakeLevels"] == [], f"status after awake off {status}")
 
 
+def case_awake_xfce_power_manager(case):
+    """xfce4-power-manager, with its own xfconfd and upower (python3-dbusmock's) on the system
+    bus, lists Sorvanel among its inhibitors while Keep Awake is on, and no longer after
+    "awake off" and after quit."""
+    daemons = glob.glob("/usr/lib/*/xfce4/xfconf/xfconfd")
+    check(daemons, "xfconfd is not installed")
+    case.desktop._start("/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "upower")
+    config = os.path.join(case.work, "xfpm-config")
+    os.makedirs(config)
+    if not case.desktop._on_bus("org.xfce.Xfconf"):
+        case.desktop._start(daemons[0], env=dict(case.desktop.env, XDG_CONFIG_HOME=config))
+        wait_for("xfconfd on the bus", lambda: case.desktop._on_bus("org.xfce.Xfconf"), 10)
+    case.desktop._start("xfce4-power-manager", "--no-daemon", env=dict(case.desktop.env, XDG_CONFIG_HOME=config))
+    wait_for("xfce4-power-manager on the bus", lambda: case.desktop._on_bus("org.freedesktop.PowerManagement"), 15)
+
+    def inhibit(method):
+        return case.desktop.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.PowerManagement",
+                                "/org/freedesktop/PowerManagement/Inhibit",
+                                f"org.freedesktop.PowerManagement.Inhibit.{method}").stdout
+
+    def listed():
+        return "boolean true" in inhibit("HasInhibit") and '"Sorvanel"' in inhibit("GetInhibitors")
+
+    def gone():
+        return "boolean false" in inhibit("HasInhibit") and '"Sorvanel"' not in inhibit("GetInhibitors")
+
+    def held():
+        check(gone(), f"an inhibitor before Keep Awake: {inhibit('GetInhibitors')}")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        check(listed(), f"the power manager's inhibitors: {inhibit('GetInhibitors')}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("power-management" in levels, f"levels held {levels}")
+
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the inhibitor to go after awake off", gone, 10)
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the inhibitor to go after quit", gone, 10)
+    # No SIGKILL here: xfce4-power-manager 4.18 on Xvfb, which has no DPMS, crashes when an
+    # inhibitor's owner leaves the bus without UnInhibit (any client does it), so its list
+    # cannot be read afterwards. The other real services' cases kill the program.
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -1031,6 +1077,7 @@ CASES = {
     "awake_x11_saver": case_awake_x11_saver,
     "awake_xscreensaver": case_awake_xscreensaver,
     "awake_no_system_bus": case_awake_no_system_bus,
+    "awake_xfce_power_manager": case_awake_xfce_power_manager,
 }
 
 
