@@ -1056,6 +1056,49 @@ def case_awake_xfce_power_manager(case):
     # cannot be read afterwards. The other real services' cases kill the program.
 
 
+def case_awake_portal_gtk(case):
+    """The real desktop portal with its GTK backend, outside GNOME, grants the idle kind alone:
+    asked apart, that one holds, and the portal keeps its request object while it does; the
+    portal drops it after "awake off", after quit and after SIGKILL."""
+    case.desktop._start("/usr/libexec/xdg-desktop-portal-gtk")
+    wait_for("portal-gtk on the bus", lambda: case.desktop._on_bus("org.freedesktop.impl.portal.desktop.gtk"), 15)
+    case.desktop._start("/usr/libexec/xdg-desktop-portal")
+    wait_for("the portal on the bus", lambda: case.desktop._on_bus("org.freedesktop.portal.Desktop"), 15)
+
+    def requests(path="/org/freedesktop/portal/desktop/request"):
+        """The request objects the portal lists (1.16 also goes on listing a refused one)."""
+        xml = case.desktop.run("dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.portal.Desktop",
+                               path, "org.freedesktop.DBus.Introspectable.Introspect").stdout
+        children = re.findall(r'<node name="([^"]+)"', xml)
+        if not children:
+            return [path] if "org.freedesktop.portal.Request" in xml else []
+        return [leaf for child in children for leaf in requests(f"{path}/{child}")]
+
+    def held():
+        """The idle kind's request: asked after the suspend kind, so the higher token."""
+        before = set(requests())
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("portal" in levels, f"levels held {levels}")
+        asked = sorted(set(requests()) - before, key=lambda path: int(re.sub(r"\D", "", path.rsplit("/", 1)[1])))
+        check(len(asked) == 2, f"the portal lists {asked} for one hold")
+        return asked[-1]
+
+    program = start_scripted(case)
+    idle = held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the portal to drop the request after awake off", lambda: idle not in requests(), 10)
+    idle = held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the portal to drop the request after quit", lambda: idle not in requests(), 10)
+    program = start_scripted(case)
+    idle = held()
+    program.process.kill()
+    program.process.wait()
+    wait_for("the portal to drop the request after SIGKILL", lambda: idle not in requests(), 10)
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -1078,6 +1121,7 @@ CASES = {
     "awake_xscreensaver": case_awake_xscreensaver,
     "awake_no_system_bus": case_awake_no_system_bus,
     "awake_xfce_power_manager": case_awake_xfce_power_manager,
+    "awake_portal_gtk": case_awake_portal_gtk,
 }
 
 
