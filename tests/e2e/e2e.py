@@ -1062,7 +1062,12 @@ def case_awake_portal_gtk(case):
     portal drops it after "awake off", after quit and after SIGKILL."""
     case.desktop._start("/usr/libexec/xdg-desktop-portal-gtk")
     wait_for("portal-gtk on the bus", lambda: case.desktop._on_bus("org.freedesktop.impl.portal.desktop.gtk"), 15)
-    case.desktop._start("/usr/libexec/xdg-desktop-portal")
+    # Newer portals choose their backend by portals.conf; 1.16 takes the only one there is.
+    config = os.path.join(case.work, "portal-config")
+    os.makedirs(os.path.join(config, "xdg-desktop-portal"))
+    with open(os.path.join(config, "xdg-desktop-portal", "portals.conf"), "w") as f:
+        f.write("[preferred]\ndefault=gtk\n")
+    case.desktop._start("/usr/libexec/xdg-desktop-portal", env=dict(case.desktop.env, XDG_CONFIG_HOME=config))
     wait_for("the portal on the bus", lambda: case.desktop._on_bus("org.freedesktop.portal.Desktop"), 15)
 
     def requests(path="/org/freedesktop/portal/desktop/request"):
