@@ -1104,6 +1104,61 @@ def case_awake_portal_gtk(case):
     wait_for("the portal to drop the request after SIGKILL", lambda: idle not in requests(), 10)
 
 
+def case_awake_gnome_session(case):
+    """GNOME's session manager (gnome-session on a session of ours whose only required
+    component stands in for a window manager) lists Sorvanel as inhibiting suspend and idle
+    while the screen is kept on, in its own tool and in InhibitedActions; no longer after
+    "awake off", after quit and after SIGKILL."""
+    data = os.path.join(case.work, "gs-data")
+    config = os.path.join(case.work, "gs-config")
+    empty = os.path.join(case.work, "gs-no-autostart")
+    for folder in (os.path.join(data, "applications"), os.path.join(config, "gnome-session", "sessions"), empty):
+        os.makedirs(folder)
+    with open(os.path.join(data, "applications", "holder.desktop"), "w") as f:
+        # An X client that ends with the display, so nothing outlives the case.
+        f.write("[Desktop Entry]\nType=Application\nName=Holder\nExec=xprop -root -spy\nX-GNOME-AutoRestart=false\n")
+    with open(os.path.join(config, "gnome-session", "sessions", "sorvanel-test.session"), "w") as f:
+        f.write("[GNOME Session]\nName=Sorvanel test\nRequiredComponents=holder;\n")
+    # No autostart entries of the machine's: only what this case starts runs.
+    env = dict(case.desktop.env, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config, XDG_CONFIG_DIRS=empty)
+    case.desktop._start("gnome-session", "--builtin", "--session=sorvanel-test", "--disable-acceleration-check", env=env)
+    wait_for("gnome-session on the bus", lambda: case.desktop._on_bus("org.gnome.SessionManager"), 15)
+
+    def listed():
+        return case.desktop.run("gnome-session-inhibit", "--list").stdout
+
+    def actions():
+        reply = case.desktop.run("dbus-send", "--session", "--print-reply=literal", "--dest=org.gnome.SessionManager",
+                                 "/org/gnome/SessionManager", "org.freedesktop.DBus.Properties.Get",
+                                 "string:org.gnome.SessionManager", "string:InhibitedActions").stdout
+        return int(reply.split()[-1])
+
+    def gone():
+        return "Sorvanel" not in listed() and actions() == 0
+
+    def held():
+        check(gone(), f"an inhibitor before Keep Awake: {listed()}")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        check(f"Sorvanel: {KEEP_AWAKE_LOCK} (suspend, idle)" in listed(), f"gnome-session lists {listed()!r}")
+        check(actions() == 12, f"InhibitedActions {actions()}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("gnome-session" in levels, f"levels held {levels}")
+
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the inhibitor to go after awake off", gone, 10)
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the inhibitor to go after quit", gone, 10)
+    program = start_scripted(case)
+    held()
+    program.process.kill()
+    program.process.wait()
+    wait_for("the inhibitor to go after SIGKILL", gone, 10)
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -1127,6 +1182,7 @@ CASES = {
     "awake_no_system_bus": case_awake_no_system_bus,
     "awake_xfce_power_manager": case_awake_xfce_power_manager,
     "awake_portal_gtk": case_awake_portal_gtk,
+    "awake_gnome_session": case_awake_gnome_session,
 }
 
 
