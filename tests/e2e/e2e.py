@@ -1159,6 +1159,55 @@ def case_awake_gnome_session(case):
     wait_for("the inhibitor to go after SIGKILL", gone, 10)
 
 
+def case_awake_powerdevil(case):
+    """KDE's PowerDevil outside Plasma (upower and polkitd from python3-dbusmock on the system
+    bus): with the screen kept on, its policy agent inhibits the screen's settings and the
+    session's idle actions (after its own delay of some seconds) and lists Sorvanel; no
+    longer after "awake off", after quit and after SIGKILL."""
+    daemons = glob.glob("/usr/lib/*/libexec/org_kde_powerdevil")
+    check(daemons, "PowerDevil is not installed")
+    for template in ("upower", "polkitd"):
+        case.desktop._start("/usr/bin/python3", "-m", "dbusmock", "--system", "--template", template)
+    agent = "org.kde.Solid.PowerManagement.PolicyAgent"
+    case.desktop._start(daemons[0])
+    wait_for("PowerDevil's policy agent on the bus", lambda: case.desktop._on_bus(agent), 20)
+
+    def ask(method, *args):
+        return case.desktop.run("dbus-send", "--session", "--print-reply", f"--dest={agent}",
+                                "/org/kde/Solid/PowerManagement/PolicyAgent", f"{agent}.{method}", *args).stdout
+
+    def inhibits(types):  # 1 InterruptSession, 4 ChangeScreenSettings
+        return "boolean true" in ask("HasInhibition", f"uint32:{types}")
+
+    def listed():
+        return f'"{KEEP_AWAKE_LOCK}"' in ask("ListInhibitions")
+
+    def gone():
+        return not listed() and not inhibits(4) and not inhibits(1)
+
+    def held():
+        check(gone(), f"an inhibition before Keep Awake: {ask('ListInhibitions')}")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("kde-policy-agent" in levels, f"levels held {levels}")
+        wait_for("PowerDevil to inhibit the screen and the session",
+                 lambda: listed() and inhibits(4) and inhibits(1), 15)
+
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the inhibition to go after awake off", gone, 10)
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the inhibition to go after quit", gone, 10)
+    program = start_scripted(case)
+    held()
+    program.process.kill()
+    program.process.wait()
+    wait_for("the inhibition to go after SIGKILL", gone, 10)
+
+
 CASES = {
     "tray": case_tray,
     "menu_tidy": case_menu_tidy,
@@ -1183,6 +1232,7 @@ CASES = {
     "awake_xfce_power_manager": case_awake_xfce_power_manager,
     "awake_portal_gtk": case_awake_portal_gtk,
     "awake_gnome_session": case_awake_gnome_session,
+    "awake_powerdevil": case_awake_powerdevil,
 }
 
 
