@@ -10,7 +10,9 @@ call, t2 for the next, and so on, as older portals chose their own.
 The request answers with its Response signal: the parameter "response" (default 0,
 granted; -1 never answers), emitted after the reply, or before it with the parameter
 "response_first" set. The inhibition lasts until Close() is called on the request object;
-each request object logs its own calls. With the parameter "refuse" (a D-Bus error name)
+each request object logs its own calls. With the parameter "grants" (flags, default all)
+a request for any other flag answers 2, as portal-gtk does for all but the idle flag outside
+GNOME. With the parameter "refuse" (a D-Bus error name)
 every Inhibit fails with that error. Tests read the calls back with GetCalls.
 '''
 
@@ -32,6 +34,7 @@ def load(mock, parameters):
     sender = parameters.get('sender', '').lstrip(':').replace('.', '_')
     response = int(parameters.get('response', 0))
     response_first = bool(parameters.get('response_first', False))
+    grants = int(parameters.get('grants', 0xffffffff))
 
     def inhibit(self, window, flags, options):
         if self.refuse:
@@ -44,9 +47,11 @@ def load(mock, parameters):
             path = f'/org/freedesktop/portal/desktop/request/mock/t{self.requests}'
         self.AddObject(path, REQUEST_IFACE, {}, [('Close', '', '', '')])
 
+        code = response if int(flags) & ~grants == 0 else 2
+
         def answer():
             dbusmock.get_object(path).EmitSignal(REQUEST_IFACE, 'Response', 'ua{sv}',
-                                                 [dbus.UInt32(response), dbus.Dictionary({}, signature='sv')])
+                                                 [dbus.UInt32(code), dbus.Dictionary({}, signature='sv')])
             return False
 
         if response >= 0:

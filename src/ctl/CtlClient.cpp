@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDBusArgument>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -129,6 +130,7 @@ int CtlClient::status(bool json) {
     const QVariantMap properties = qdbus_cast<QVariantMap>(reply.arguments().value(0));
     const bool awake = properties.value(QStringLiteral("Awake")).toBool();
     const qint64 remaining = properties.value(QStringLiteral("RemainingSeconds")).toLongLong();
+    const QStringList levels = properties.value(QStringLiteral("AwakeLevels")).toStringList();
     const bool tidying = properties.value(QStringLiteral("Tidying")).toBool();
     const uint items = properties.value(QStringLiteral("DesktopItems")).toUInt();
     const QVariantMap last = qdbus_cast<QVariantMap>(properties.value(QStringLiteral("LastTidy")));
@@ -139,6 +141,7 @@ int CtlClient::status(bool json) {
     if (json) {
         QJsonObject object{{QStringLiteral("awake"), awake},
                            {QStringLiteral("remainingSeconds"), remaining},
+                           {QStringLiteral("awakeLevels"), QJsonArray::fromStringList(levels)},
                            {QStringLiteral("tidying"), tidying},
                            {QStringLiteral("desktopItems"), qint64(items)},
                            {QStringLiteral("lastTidy"), QJsonValue()}};
@@ -158,6 +161,8 @@ int CtlClient::status(bool json) {
         out(QStringLiteral("Keep Awake: on until turned off"));
     else
         out(QStringLiteral("Keep Awake: on, %1 left").arg(clock(remaining)));
+    if (awake)
+        out(QStringLiteral("Held by: %1").arg(levels.join(QStringLiteral(", "))));
     out(QStringLiteral("Desktop: %1 to tidy%2")
             .arg(counted(items), tidying ? QStringLiteral(", tidying now") : QString()));
     if (last.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     QDateTime now() const { return m_now; }
     // "1:05:00 left" style countdown; nothing when inactive or without an end.
     std::optional<QString> remainingText() const;
+    // The levels of the system that hold the session (KeepAwake::levels); they change when
+    // an answer comes in (pending changes) and at a stop (active changes).
+    QStringList levels() const { return m_power.levels(); }
 
     // A new session of `minutes` (0 or less: until turned off), replacing the current one
     // once the system has granted it. `answered`, when given, follows with the system's

@@ -63,6 +63,10 @@ bool KeepAwake::holdNow(bool display) {
     return m_assertion != 0;
 }
 
+QStringList KeepAwake::levels() const {
+    return m_inhibition ? m_inhibition->levels() : QStringList();
+}
+
 void KeepAwake::release() {
     m_pending.reset();
     m_done = {};

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     bool pending() const { return m_pending != nullptr; }
     // Identifies the held assertion; 0 when nothing is held.
     quint32 assertion() const { return m_assertion; }
+    // The levels of the system that hold it (PowerInhibition::levels); empty when nothing is held.
+    QStringList levels() const;
 
 private:
     void settle(std::unique_ptr<PowerInhibition> granted, int code);

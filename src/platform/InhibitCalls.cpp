@@ -2,6 +2,7 @@
 #include "SessionBus.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QVariantMap>
 
@@ -26,6 +27,12 @@ const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
+const QString kdeService = QStringLiteral("org.kde.Solid.PowerManagement.PolicyAgent");
+const QString kdePath = QStringLiteral("/org/kde/Solid/PowerManagement/PolicyAgent");
+// PowerDevil's policies: the session's idle actions, and the screen's dimming and blanking.
+constexpr uint kdeInterruptSession = 1;
+constexpr uint kdeChangeScreenSettings = 4;
+
 uint desktopFlags(bool display) {
     return display ? inhibitSuspend | inhibitIdle : inhibitSuspend;
 }
@@ -38,7 +45,18 @@ QDBusMessage message(const QString& service, const QString& path, const QString&
 }
 
 QDBusPendingCall ask(const QDBusConnection& bus, const QDBusMessage& call) {
+    // Qt's call on a bus it never reached would never finish.
+    if (!bus.isConnected())
+        return QDBusPendingCall::fromError(
+            QDBusError(QDBusError::Disconnected, QStringLiteral("not connected")));
     return bus.asyncCall(call, timeoutMs);
+}
+
+// For services only worth asking when they already run: starting one just for this would
+// leave, say, a screen saver running that the user never chose.
+QDBusMessage ifRunning(QDBusMessage call) {
+    call.setAutoStartService(false);
+    return call;
 }
 
 // Nobody waits for the reply: a cookie the service has forgotten is harmless, and each
@@ -77,8 +95,9 @@ void powerUninhibit(quint32 cookie) {
 }
 
 QDBusPendingCall screenSaverInhibit(const QString& who, const QString& why) {
-    return ask(SessionBus::connection(), message(screenSaverService, screenSaverPath, screenSaverService,
-                                                 QStringLiteral("Inhibit"), {who, why}));
+    return ask(SessionBus::connection(),
+               ifRunning(message(screenSaverService, screenSaverPath, screenSaverService,
+                                 QStringLiteral("Inhibit"), {who, why})));
 }
 
 void screenSaverUninhibit(quint32 cookie) {
@@ -86,11 +105,21 @@ void screenSaverUninhibit(quint32 cookie) {
                  {cookie}));
 }
 
-QDBusPendingCall portalInhibit(bool display, const QString& why, const QString& token) {
+QDBusPendingCall kdeInhibit(const QString& who, const QString& why) {
+    return ask(SessionBus::connection(),
+               ifRunning(message(kdeService, kdePath, kdeService, QStringLiteral("AddInhibition"),
+                                 {kdeChangeScreenSettings | kdeInterruptSession, who, why})));
+}
+
+void kdeUninhibit(quint32 cookie) {
+    tell(message(kdeService, kdePath, kdeService, QStringLiteral("ReleaseInhibition"), {cookie}));
+}
+
+QDBusPendingCall portalInhibit(PortalFlag flag, const QString& why, const QString& token) {
     const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("reason"), why}};
     return ask(SessionBus::connection(),
                message(portalService, portalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
-                       QStringLiteral("Inhibit"), {QString(), desktopFlags(display), options}));
+                       QStringLiteral("Inhibit"), {QString(), uint(flag), options}));
 }
 
 void portalClose(const QString& handle) {
@@ -98,7 +127,7 @@ void portalClose(const QString& handle) {
 }
 
 QDBusPendingCall portalOwner() {
-    return ask(QDBusConnection::sessionBus(),
+    return ask(SessionBus::connection(),
                message(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"),
                        {portalService}));

@@ -22,9 +22,16 @@ QDBusPendingCall gnomeInhibit(bool display, const QString& who, const QString& w
 void gnomeUninhibit(quint32 cookie);
 QDBusPendingCall powerInhibit(const QString& who, const QString& why);
 void powerUninhibit(quint32 cookie);
+// The screen saver's own service (xscreensaver, KDE's screen locker, hypridle and others).
 QDBusPendingCall screenSaverInhibit(const QString& who, const QString& why);
 void screenSaverUninhibit(quint32 cookie);
-QDBusPendingCall portalInhibit(bool display, const QString& why, const QString& token);
+// Asked only when it runs already, as is KDE's policy agent (the screen and the session's
+// idle actions), which PowerDevil serves.
+QDBusPendingCall kdeInhibit(const QString& who, const QString& why);
+void kdeUninhibit(quint32 cookie);
+// The portal grants one kind per request: its GTK backend refuses the two together.
+enum class PortalFlag : uint { Suspend = 4, Idle = 8 };
+QDBusPendingCall portalInhibit(PortalFlag flag, const QString& why, const QString& token);
 void portalClose(const QString& handle);
 // The unique name of the portal's owner, from the bus.
 QDBusPendingCall portalOwner();

@@ -1,24 +1,27 @@
 #include "InhibitionAttempt.h"
-#include "SessionBus.h"
 
 #include "DBusErrorCode.h"
 #include "InhibitCalls.h"
 #include "PendingInhibition.h"
+#include "PortalInhibitRequest.h"
+#include "SessionBus.h"
+#include "X11SaverSuspension.h"
 
-#include <QDBusConnection>
-#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <utility>
 
 namespace {
 
-// Keeps the code that says the most: a refusal or a silence beats "nothing there".
+// Keeps the code that says the most: a refusal or a silence beats "nothing there", and
+// 0 (nothing said) never stands for a refusal.
 int worse(int code, int next) {
+    if (next == 0)
+        return code;
     return code == 0 || code == -ENOENT ? next : code;
 }
 
@@ -31,24 +34,6 @@ int ownCopy(const QDBusUnixFileDescriptor& fd, int& own) {
     return own < 0 ? -errno : 0;
 }
 
-// The portal's answers: 0 granted, 1 refused by the user, 2 anything else.
-int portalCode(uint response) {
-    switch (response) {
-    case 0:
-        return 0;
-    case 1:
-        return -EACCES;
-    default:
-        return -EIO;
-    }
-}
-
-// Names each portal request of this process apart (the handle_token).
-QString nextPortalToken() {
-    static quint64 last = 0;
-    return QStringLiteral("inhibit%1").arg(++last);
-}
-
 } // namespace
 
 InhibitionAttempt::InhibitionAttempt(const PowerInhibition::Request& request, PendingInhibition* owner)
@@ -56,25 +41,16 @@ InhibitionAttempt::InhibitionAttempt(const PowerInhibition::Request& request, Pe
     , m_owner(owner)
     , m_held(new PowerInhibition) {
     m_held->m_bus = SessionBus::generation();
-    m_portalWait.setSingleShot(true);
-    m_portalWait.setInterval(InhibitCalls::timeoutMs);
-    connect(&m_portalWait, &QTimer::timeout, this, [this] { settlePortal(-ETIMEDOUT); });
-
-    // Every reply comes through the event loop, so nothing below answers before the
+    // Every answer comes through the event loop, so nothing below answers before the
     // request is in its owner's hands.
-    watch<QDBusUnixFileDescriptor>(
-        InhibitCalls::logindInhibit(m_request.display, m_request.who, m_request.why),
-        [this](const QDBusPendingReply<QDBusUnixFileDescriptor>& reply) {
-            // Abandoned, the lock closes with the reply.
-            if (abandoned())
-                return;
-            int code = reply.isError() ? DBusErrorCode::of(reply.error()) : 0;
-            if (code == 0)
-                code = ownCopy(reply.value(), m_held->m_lockFd);
-            m_systemCode = code;
-            answerWhenDone();
-        });
+    askLogind();
     askDesktop(Desktop::GnomeSession);
+    if (m_request.display) {
+        m_displayOut = 3;
+        askX11();
+        askScreenSaver();
+        askKde();
+    }
 }
 
 template<class T, class OnReply>
@@ -90,6 +66,62 @@ void InhibitionAttempt::watch(const QDBusPendingCall& call, OnReply onReply) {
             });
 }
 
+void InhibitionAttempt::askLogind() {
+    watch<QDBusUnixFileDescriptor>(
+        InhibitCalls::logindInhibit(m_request.display, m_request.who, m_request.why),
+        [this](const QDBusPendingReply<QDBusUnixFileDescriptor>& reply) {
+            // Abandoned, the lock closes with the reply.
+            if (abandoned())
+                return;
+            int code = reply.isError() ? DBusErrorCode::of(reply.error()) : 0;
+            if (code == 0)
+                code = ownCopy(reply.value(), m_held->m_lockFd);
+            m_systemCode = code;
+            answerWhenDone();
+        });
+}
+
+void InhibitionAttempt::askX11() {
+    // Held by the inhibition from the start: abandoned, it goes with it, and the server
+    // drops the suspension with the connection.
+    m_held->m_x11 = std::make_unique<X11SaverSuspension>();
+    m_x11Wait.setSingleShot(true);
+    m_x11Wait.setInterval(InhibitCalls::timeoutMs);
+    auto answered = [this](int code) {
+        m_x11Wait.stop();
+        if (code != 0)
+            m_held->m_x11.reset();
+        displayAnswered(code);
+    };
+    connect(&m_x11Wait, &QTimer::timeout, this, [answered] { answered(-ETIMEDOUT); });
+    connect(m_held->m_x11.get(), &X11SaverSuspension::answered, this, answered);
+    m_x11Wait.start();
+}
+
+void InhibitionAttempt::askScreenSaver() {
+    watch<uint>(InhibitCalls::screenSaverInhibit(m_request.who, m_request.why),
+                [this](const QDBusPendingReply<uint>& reply) {
+                    if (reply.isError())
+                        return displayAnswered(DBusErrorCode::of(reply.error()));
+                    if (abandoned())
+                        return InhibitCalls::screenSaverUninhibit(reply.value());
+                    m_held->m_screenSaverCookie = reply.value();
+                    displayAnswered(0);
+                });
+}
+
+void InhibitionAttempt::askKde() {
+    watch<uint>(InhibitCalls::kdeInhibit(m_request.who, m_request.why),
+                [this](const QDBusPendingReply<uint>& reply) {
+                    if (reply.isError())
+                        return displayAnswered(DBusErrorCode::of(reply.error()));
+                    if (abandoned())
+                        return InhibitCalls::kdeUninhibit(reply.value());
+                    m_held->m_kdeCookie = reply.value();
+                    displayAnswered(0);
+                });
+}
+
 void InhibitionAttempt::askDesktop(Desktop service) {
     const auto& [display, who, why] = m_request;
     switch (service) {
@@ -100,8 +132,7 @@ void InhibitionAttempt::askDesktop(Desktop service) {
                             return desktopAnswered(Desktop::GnomeSession, DBusErrorCode::of(reply.error()));
                         if (abandoned())
                             return InhibitCalls::gnomeUninhibit(reply.value());
-                        m_held->m_desktop = PowerInhibition::Desktop::GnomeSession;
-                        m_held->m_cookie = reply.value();
+                        m_held->m_gnomeCookie = reply.value();
                         desktopAnswered(Desktop::GnomeSession, 0);
                     });
         break;
@@ -111,12 +142,8 @@ void InhibitionAttempt::askDesktop(Desktop service) {
                 return desktopAnswered(Desktop::PowerManagement, DBusErrorCode::of(reply.error()));
             if (abandoned())
                 return InhibitCalls::powerUninhibit(reply.value());
-            m_held->m_desktop = PowerInhibition::Desktop::PowerManagement;
-            m_held->m_cookie = reply.value();
-            if (m_request.display)
-                askScreenSaver();
-            else
-                desktopAnswered(Desktop::PowerManagement, 0);
+            m_held->m_powerCookie = reply.value();
+            desktopAnswered(Desktop::PowerManagement, 0);
         });
         break;
     case Desktop::Portal:
@@ -125,105 +152,34 @@ void InhibitionAttempt::askDesktop(Desktop service) {
     }
 }
 
-void InhibitionAttempt::askScreenSaver() {
-    // The display is a bonus here: logind's idle lock or the power manager still holds.
-    watch<uint>(InhibitCalls::screenSaverInhibit(m_request.who, m_request.why),
-                [this](const QDBusPendingReply<uint>& reply) {
-                    if (reply.isError())
-                        return desktopAnswered(Desktop::PowerManagement, 0);
-                    if (abandoned())
-                        return InhibitCalls::screenSaverUninhibit(reply.value());
-                    m_held->m_screenSaverCookie = reply.value();
-                    desktopAnswered(Desktop::PowerManagement, 0);
-                });
-}
-
 void InhibitionAttempt::askPortal() {
-    // Listen before asking: the Response may overtake the reply that names the request.
-    const QString token = nextPortalToken();
-    listenToPortal(InhibitCalls::portalHandle(token), true);
-    watch<QDBusObjectPath>(InhibitCalls::portalInhibit(m_request.display, m_request.why, token),
-                           [this, token](const QDBusPendingReply<QDBusObjectPath>& reply) {
-                               if (reply.isError()) {
-                                   // A portal that took too long may still make the request: end it too.
-                                   if (reply.error().type() == QDBusError::NoReply)
-                                       m_portalHandle = InhibitCalls::portalHandle(token);
-                                   return settlePortal(DBusErrorCode::of(reply.error()));
-                               }
-                               m_portalHandle = reply.value().path();
-                               if (abandoned())
-                                   return settlePortal(-ECANCELED);
-                               if (m_portalHandle.isEmpty() || m_portalHandle == QLatin1String("/"))
-                                   return settlePortal(-EIO);
-                               // Older portals choose their own path.
-                               if (!m_portalListened.contains(m_portalHandle))
-                                   listenToPortal(m_portalHandle, true);
-                               m_portalWait.start();
-                               askPortalOwner();
-                           });
-}
-
-void InhibitionAttempt::askPortalOwner() {
-    // Qt 6.4 gave a reply's sender, Qt 6.8 leaves it empty: the bus says who the portal
-    // is. Asked only now, as a portal started by our call had no owner before it.
-    watch<QString>(InhibitCalls::portalOwner(), [this](const QDBusPendingReply<QString>& reply) {
-        if (!m_portalWait.isActive())
-            return; // settled meanwhile
-        if (reply.isError())
-            return settlePortal(-EIO); // gone: whatever it granted went with it
-        m_portalOwner = reply.value();
-        settleHeardPortal();
-    });
-}
-
-// Once the request and its owner are known: what else was heard is not the portal's answer.
-void InhibitionAttempt::settleHeardPortal() {
-    const auto answer = std::find_if(m_heard.cbegin(), m_heard.cend(), [this](const Response& heard) {
-        return heard.sender == m_portalOwner && heard.path == m_portalHandle;
-    });
-    if (answer == m_heard.cend())
-        return m_heard.clear();
-    settlePortal(portalCode(answer->code));
-}
-
-void InhibitionAttempt::listenToPortal(const QString& handle, bool listen) {
-    if (handle.isEmpty())
-        return;
-    // Any sender: naming the portal's service would make Qt ask the bus for its owner and
-    // wait. The sender is checked against the owner the bus names afterwards instead.
-    QDBusConnection bus = SessionBus::connection();
-    const char* slot = SLOT(portalAnswered(uint, QVariantMap, QDBusMessage));
-    if (listen && bus.connect(QString(), handle, InhibitCalls::portalRequestInterface,
-                              InhibitCalls::portalResponse, this, slot))
-        m_portalListened.append(handle);
-    if (!listen)
-        bus.disconnect(QString(), handle, InhibitCalls::portalRequestInterface, InhibitCalls::portalResponse,
-                       this, slot);
-}
-
-void InhibitionAttempt::portalAnswered(uint response, const QVariantMap&, const QDBusMessage& signal) {
-    if (abandoned() || !m_portalListened.contains(signal.path()))
-        return;
-    m_heard.append(Response{response, signal.service(), signal.path()});
-    if (!m_portalHandle.isEmpty() && !m_portalOwner.isEmpty())
-        settleHeardPortal();
-}
-
-void InhibitionAttempt::settlePortal(int code) {
-    m_portalWait.stop();
-    for (const QString& handle : std::as_const(m_portalListened))
-        listenToPortal(handle, false);
-    m_portalListened.clear();
-    m_heard.clear();
-    if (code == 0 && !abandoned()) {
-        m_held->m_desktop = PowerInhibition::Desktop::Portal;
-        m_held->m_portalRequest = m_portalHandle;
-    } else if (!m_portalHandle.isEmpty()) {
-        // Harmless after a refusal; ends a grant that comes late or is no longer wanted.
-        InhibitCalls::portalClose(m_portalHandle);
+    QList<InhibitCalls::PortalFlag> flags{InhibitCalls::PortalFlag::Suspend};
+    if (m_request.display)
+        flags.append(InhibitCalls::PortalFlag::Idle);
+    m_portalOut = int(flags.size());
+    for (const InhibitCalls::PortalFlag flag : flags) {
+        auto* portal = new PortalInhibitRequest(flag, m_request.why, this);
+        m_portals.append(portal);
+        connect(portal, &PortalInhibitRequest::answered, this, [this, portal](int code) {
+            if (code == 0)
+                m_held->m_portalRequests.append(portal->handle());
+            portalAnswered(code);
+        });
+        connect(portal, &PortalInhibitRequest::done, this, [this, portal] {
+            m_portals.removeOne(portal);
+            portal->deleteLater();
+            retireWhenIdle();
+        });
     }
-    if (!abandoned())
-        desktopAnswered(Desktop::Portal, code);
+}
+
+// Each kind counts by its own Response; either one holds something.
+void InhibitionAttempt::portalAnswered(int code) {
+    m_portalGranted = m_portalGranted || code == 0;
+    if (code != 0)
+        m_portalRefusal = worse(m_portalRefusal, code);
+    if (--m_portalOut == 0)
+        desktopAnswered(Desktop::Portal, m_portalGranted ? 0 : m_portalRefusal);
 }
 
 void InhibitionAttempt::desktopAnswered(Desktop service, int code) {
@@ -245,15 +201,24 @@ void InhibitionAttempt::desktopAnswered(Desktop service, int code) {
     }
 }
 
+void InhibitionAttempt::displayAnswered(int code) {
+    if (abandoned())
+        return;
+    if (code != 0)
+        m_displayRefusal = worse(m_displayRefusal, code);
+    --m_displayOut;
+    answerWhenDone();
+}
+
 void InhibitionAttempt::answerWhenDone() {
-    if (abandoned() || !m_systemCode || !m_desktopCode)
+    if (abandoned() || !m_systemCode || !m_desktopCode || m_displayOut > 0)
         return;
     PendingInhibition* owner = std::exchange(m_owner, nullptr);
     std::unique_ptr<PowerInhibition> held = std::move(m_held);
     int code = 0;
     if (!held->held()) {
         held.reset();
-        code = worse(*m_systemCode, *m_desktopCode);
+        code = worse(worse(*m_systemCode, *m_desktopCode), m_displayRefusal);
     }
     retireWhenIdle();
     owner->deliver(std::move(held), code);
@@ -263,13 +228,14 @@ void InhibitionAttempt::abandon() {
     if (abandoned())
         return;
     m_owner = nullptr;
-    m_held.reset(); // closes the lock and returns the cookies granted so far
-    if (m_portalWait.isActive())
-        settlePortal(-ECANCELED);
+    m_x11Wait.stop();
+    m_held.reset(); // closes the lock, ends the X suspension and returns the cookies granted so far
+    for (PortalInhibitRequest* portal : std::as_const(m_portals))
+        portal->cancel();
     retireWhenIdle();
 }
 
 void InhibitionAttempt::retireWhenIdle() {
-    if (abandoned() && m_inFlight == 0 && !m_portalWait.isActive())
+    if (abandoned() && m_inFlight == 0 && m_portals.isEmpty())
         deleteLater();
 }

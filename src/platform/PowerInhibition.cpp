@@ -3,12 +3,14 @@
 #include "InhibitCalls.h"
 #include "PendingInhibition.h"
 #include "SessionBus.h"
+#include "X11SaverSuspension.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 PendingInhibition* PowerInhibition::request(const Request& request, QObject* parent) {
     return new PendingInhibition(request, parent);
@@ -32,6 +34,8 @@ std::unique_ptr<PowerInhibition> PowerInhibition::acquire(const Request& request
     return inhibition;
 }
 
+PowerInhibition::PowerInhibition() = default;
+
 PowerInhibition::~PowerInhibition() {
     release();
 }
@@ -41,27 +45,39 @@ void PowerInhibition::release() {
         ::close(m_lockFd);
         m_lockFd = -1;
     }
+    m_x11.reset();
     // A desktop service forgets what a connection held when it goes; a cookie sent back over a
     // later one could be another program's.
     const bool sameBus = m_bus == SessionBus::generation();
-    switch (sameBus ? m_desktop : Desktop::None) {
-    case Desktop::None:
-        break;
-    case Desktop::GnomeSession:
-        InhibitCalls::gnomeUninhibit(m_cookie);
-        break;
-    case Desktop::PowerManagement:
-        InhibitCalls::powerUninhibit(m_cookie);
-        break;
-    case Desktop::Portal:
-        InhibitCalls::portalClose(m_portalRequest);
-        break;
+    if (const auto cookie = std::exchange(m_gnomeCookie, std::nullopt); cookie && sameBus)
+        InhibitCalls::gnomeUninhibit(*cookie);
+    if (const auto cookie = std::exchange(m_powerCookie, std::nullopt); cookie && sameBus)
+        InhibitCalls::powerUninhibit(*cookie);
+    if (const auto cookie = std::exchange(m_screenSaverCookie, std::nullopt); cookie && sameBus)
+        InhibitCalls::screenSaverUninhibit(*cookie);
+    if (const auto cookie = std::exchange(m_kdeCookie, std::nullopt); cookie && sameBus)
+        InhibitCalls::kdeUninhibit(*cookie);
+    for (const QString& request : std::exchange(m_portalRequests, {})) {
+        if (sameBus)
+            InhibitCalls::portalClose(request);
     }
-    // Kept apart: a screen saver cookie that arrives for an abandoned request comes alone.
-    if (m_screenSaverCookie && sameBus)
-        InhibitCalls::screenSaverUninhibit(*m_screenSaverCookie);
-    m_desktop = Desktop::None;
-    m_cookie = 0;
-    m_screenSaverCookie.reset();
-    m_portalRequest.clear();
+}
+
+QStringList PowerInhibition::levels() const {
+    QStringList held;
+    if (m_lockFd >= 0)
+        held << QStringLiteral("logind");
+    if (m_x11 && m_x11->granted())
+        held << QStringLiteral("x11-screensaver");
+    if (m_gnomeCookie)
+        held << QStringLiteral("gnome-session");
+    if (m_powerCookie)
+        held << QStringLiteral("power-management");
+    if (m_screenSaverCookie)
+        held << QStringLiteral("screensaver");
+    if (m_kdeCookie)
+        held << QStringLiteral("kde-policy-agent");
+    if (!m_portalRequests.isEmpty())
+        held << QStringLiteral("portal");
+    return held;
 }

@@ -1,18 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
 class PendingInhibition;
 class QObject;
+class X11SaverSuspension;
 
-// One held inhibition of idle sleep, on every level that accepted it: logind's block lock
-// on the system bus, and the first desktop-level inhibit service that accepts (GNOME's
-// session manager, else the power manager with the screen saver for the display, else
-// the desktop portal). Releasing it (or destroying it) closes the lock's descriptor and
-// returns every cookie.
+// One held inhibition of idle sleep, on every level that accepted it, each asked at once
+// and on its own time-out: logind's block lock on the system bus; the first desktop-level
+// inhibit service that accepts (GNOME's session manager, else the power manager, else the
+// desktop portal, whose idle and suspend kinds are asked apart). With the display also the
+// X server's own screen saver, and the session's screen saver service and KDE's policy
+// agent where they run. It is held when at least one level granted. Releasing it (or
+// destroying it) closes the lock's descriptor, ends the X suspension and returns every
+// cookie.
 //
 // Codes for a refusal (negative errno values, for the log): the first that says more than
 // "nothing there", taking logind first, then the desktop services in the order asked:
@@ -49,17 +54,22 @@ public:
     // Lets go of everything held; the returns to the desktop services are not awaited.
     void release();
 
+    // The levels that granted, by name: "logind", "x11-screensaver", "gnome-session",
+    // "power-management", "screensaver", "kde-policy-agent", "portal".
+    QStringList levels() const;
+
 private:
     friend class InhibitionAttempt;
-    enum class Desktop { None, GnomeSession, PowerManagement, Portal };
 
-    PowerInhibition() = default;
-    bool held() const { return m_lockFd >= 0 || m_desktop != Desktop::None; }
+    PowerInhibition();
+    bool held() const { return !levels().isEmpty(); }
 
     int m_lockFd = -1; // our own copy of logind's lock; the lock lives while it is open
-    Desktop m_desktop = Desktop::None;
-    quint32 m_cookie = 0;
+    std::unique_ptr<X11SaverSuspension> m_x11;
+    std::optional<quint32> m_gnomeCookie;
+    std::optional<quint32> m_powerCookie;
     std::optional<quint32> m_screenSaverCookie;
-    QString m_portalRequest;
-    quint64 m_bus = 0; // the session bus connection the desktop level was granted on
+    std::optional<quint32> m_kdeCookie;
+    QStringList m_portalRequests;
+    quint64 m_bus = 0; // the session bus connection the desktop levels were granted on
 };

@@ -772,7 +772,8 @@ def case_ctl_commands(case):
     program = start_scripted(case)
     wait_for("the desktop counted", lambda: ctl_json(case)["desktopItems"] == len(SAMPLE_FILES), 10)
     status = ctl_json(case)
-    check(status == {"awake": False, "remainingSeconds": 0, "tidying": False, "desktopItems": 4, "lastTidy": None},
+    check(status == {"awake": False, "remainingSeconds": 0, "awakeLevels": [], "tidying": False, "desktopItems": 4,
+                     "lastTidy": None},
           f"status at the start {status}")
     text = ctl(case, "status").stdout
     check(text.splitlines()[0] == "Keep Awake: off" and "Desktop: 4 items to tidy" in text, f"status {text!r}")
@@ -787,6 +788,8 @@ def case_ctl_commands(case):
     check(KEEP_AWAKE_LOCK in inhibitors(case), "no lock once 'awake on' answered")
     status = ctl_json(case)
     check(status["awake"] and 89 * 60 <= status["remainingSeconds"] <= 90 * 60, f"status after awake on 90m {status}")
+    # Logind's lock, and the X server's saver: the panel's display choice is on by default.
+    check(status["awakeLevels"] == ["logind", "x11-screensaver"], f"levels held {status}")
     check(re.match(r"Keep Awake: on, 1:(29|30):\d\d left", ctl(case, "status").stdout), "status text while timed")
     done = ctl(case, "awake", "on")
     check(done.returncode == 0 and ctl_json(case)["remainingSeconds"] == -1, "awake on until turned off")
@@ -1000,6 +1003,338 @@ def case_bus_restart(case):
         bus.stop()
 
 
+def saver_state(case):
+    """The X server's own view of its screen saver: on, off or disabled."""
+    return case.desktop.run("xssstate", "-s").stdout.strip()
+
+
+def saver_idle_ms(case):
+    """The idle time the server counts, as xautolock and xidlehook read it."""
+    return int(case.desktop.run("xssstate", "-i").stdout.strip())
+
+
+def case_awake_x11_saver(case):
+    """With the screen kept on, the X server's own saver stays off and its idle time keeps
+    being reset, as the server reports them; after "awake off", after quit and after SIGKILL
+    the saver fires again."""
+    timeout = 2
+    check(case.desktop.run("xset", "s", str(timeout), str(timeout)).returncode == 0, "xset s")
+
+    def fires(what):
+        case.desktop.run("xset", "s", "reset")
+        wait_for(f"the X saver to fire {what}", lambda: saver_state(case) == "on", timeout + 3)
+
+    def held():
+        case.desktop.run("xset", "s", "reset")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("x11-screensaver" in levels, f"levels held {levels}")
+        deadline = time.monotonic() + 2 * timeout + 1
+        longest = 0
+        while time.monotonic() < deadline:
+            state = saver_state(case)
+            check(state != "on", f"the X saver is {state} while held")
+            longest = max(longest, saver_idle_ms(case))
+            time.sleep(0.2)
+        check(longest < timeout * 1000, f"the server's idle time reached {longest} ms while held")
+
+    fires("before Keep Awake")  # the case can see a saver that is not held
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    fires("after awake off")
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    fires("after quit")
+    program = start_scripted(case)
+    held()
+    program.process.kill()
+    program.process.wait()
+    fires("after SIGKILL")
+
+
+def case_awake_xscreensaver(case):
+    """xscreensaver's bridge to D-Bus, xscreensaver-systemd, serves the session's screen saver:
+    its own log names our inhibitor once Keep Awake holds the screen, and lets it go after
+    "awake off", after quit and after SIGKILL."""
+    log_path = os.path.join(case.work, "xscreensaver-systemd.log")
+    log = open(log_path, "w")
+    case.desktop.processes.append(subprocess.Popen(
+        ["/usr/libexec/xscreensaver/xscreensaver-systemd", "-verbose"], env=case.desktop.env,
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log))
+    wait_for("xscreensaver-systemd on the bus", lambda: case.desktop._on_bus("org.freedesktop.ScreenSaver"), 10)
+
+    def said(pattern):
+        with open(log_path) as f:
+            return len(re.findall(pattern, f.read()))
+
+    inhibited = rf'(?<!un)inhibited by "Sorvanel" \(:[0-9.]+\) with "{KEEP_AWAKE_LOCK}"'
+    let_go = r'uninhibited by "Sorvanel"|for inhibiting app "Sorvanel" has died: uninhibiting'
+
+    def held():
+        before = said(inhibited)
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        wait_for("xscreensaver to name the inhibitor", lambda: said(inhibited) > before, 10)
+        levels = ctl_json(case)["awakeLevels"]
+        check("screensaver" in levels, f"levels held {levels}")
+
+    def released(what, after):
+        try:
+            wait_for(f"xscreensaver to let go {what}", lambda: said(let_go) > after, 10)
+        except Failure:
+            with open(log_path) as f:
+                raise Failure(f"xscreensaver did not let go {what}; it said: {f.read()[-2000:]}")
+
+    program = start_scripted(case)
+    held()
+    count = said(let_go)
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    released("after awake off", count)
+    held()
+    count = said(let_go)
+    check(program.stop() == 0, "the program did not end cleanly")
+    released("after quit", count)
+    program = start_scripted(case)
+    held()
+    count = said(let_go)
+    program.process.kill()
+    program.process.wait()
+    released("after SIGKILL", count)
+    with open(log_path) as f:
+        lines = f.read()
+    check(said(inhibited) == 3 and said(let_go) == 3, f"xscreensaver-systemd said: {lines[-3000:]}")
+
+
+def case_awake_no_system_bus(case):
+    """Without a system bus, Keep Awake answers at once: refused when nothing else can hold
+    the system awake (the model's text, status off), held by the X server's saver alone when
+    the screen is to stay on, and off again after "awake off"."""
+    folder = os.path.join(case.config, "Sorvanel")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
+        f.write("[General]\nwelcomed=true\nkeepDisplayOn=false\n")
+    program = case.start()
+    program.wait_log(r"scripting interface on the session bus", 10)
+    # Well inside the bus's own 25 s limit for a call that never answers.
+    done = ctl(case, "awake", "on", timeout=10)
+    check(done.returncode == 1 and "macOS refused to keep the Mac awake." in done.stderr, f"awake on: {done}")
+    program.wait_log(r"Sorvanel: could not create power assertion \(-2\)", 10)
+    status = ctl_json(case)
+    check(not status["awake"] and status["awakeLevels"] == [], f"status after the refusal {status}")
+    check(program.stop() == 0, "the program did not end cleanly")
+
+    with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
+        f.write("[General]\nwelcomed=true\nkeepDisplayOn=true\n")
+    program = start_scripted(case)
+    done = ctl(case, "awake", "on", timeout=10)
+    check(done.returncode == 0, f"awake on, screen kept on: {done}")
+    status = ctl_json(case)
+    check(status["awake"] and status["awakeLevels"] == ["x11-screensaver"], f"status while held {status}")
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    status = ctl_json(case)
+    check(not status["awake"] and status["awakeLevels"] == [], f"status after awake off {status}")
+
+
+def case_awake_xfce_power_manager(case):
+    """xfce4-power-manager, with its own xfconfd and upower (python3-dbusmock's) on the system
+    bus, lists Sorvanel among its inhibitors while Keep Awake is on, and no longer after
+    "awake off" and after quit."""
+    daemons = glob.glob("/usr/lib/*/xfce4/xfconf/xfconfd")
+    check(daemons, "xfconfd is not installed")
+    case.desktop._start("/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "upower")
+    config = os.path.join(case.work, "xfpm-config")
+    os.makedirs(config)
+    if not case.desktop._on_bus("org.xfce.Xfconf"):
+        case.desktop._start(daemons[0], env=dict(case.desktop.env, XDG_CONFIG_HOME=config))
+        wait_for("xfconfd on the bus", lambda: case.desktop._on_bus("org.xfce.Xfconf"), 10)
+    case.desktop._start("xfce4-power-manager", "--no-daemon", env=dict(case.desktop.env, XDG_CONFIG_HOME=config))
+    wait_for("xfce4-power-manager on the bus", lambda: case.desktop._on_bus("org.freedesktop.PowerManagement"), 15)
+
+    def inhibit(method):
+        return case.desktop.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.PowerManagement",
+                                "/org/freedesktop/PowerManagement/Inhibit",
+                                f"org.freedesktop.PowerManagement.Inhibit.{method}").stdout
+
+    def listed():
+        return "boolean true" in inhibit("HasInhibit") and '"Sorvanel"' in inhibit("GetInhibitors")
+
+    def gone():
+        return "boolean false" in inhibit("HasInhibit") and '"Sorvanel"' not in inhibit("GetInhibitors")
+
+    def held():
+        check(gone(), f"an inhibitor before Keep Awake: {inhibit('GetInhibitors')}")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        check(listed(), f"the power manager's inhibitors: {inhibit('GetInhibitors')}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("power-management" in levels, f"levels held {levels}")
+
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the inhibitor to go after awake off", gone, 10)
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the inhibitor to go after quit", gone, 10)
+    # No SIGKILL here: xfce4-power-manager 4.18 on Xvfb, which has no DPMS, crashes when an
+    # inhibitor's owner leaves the bus without UnInhibit (any client does it), so its list
+    # cannot be read afterwards. The other real services' cases kill the program.
+
+
+def case_awake_portal_gtk(case):
+    """The real desktop portal with its GTK backend, outside GNOME, grants the idle kind alone:
+    asked apart, that one holds, and the portal keeps its request object while it does; the
+    portal drops it after "awake off", after quit and after SIGKILL."""
+    case.desktop._start("/usr/libexec/xdg-desktop-portal-gtk")
+    wait_for("portal-gtk on the bus", lambda: case.desktop._on_bus("org.freedesktop.impl.portal.desktop.gtk"), 15)
+    # Newer portals choose their backend by portals.conf; 1.16 takes the only one there is.
+    config = os.path.join(case.work, "portal-config")
+    os.makedirs(os.path.join(config, "xdg-desktop-portal"))
+    with open(os.path.join(config, "xdg-desktop-portal", "portals.conf"), "w") as f:
+        f.write("[preferred]\ndefault=gtk\n")
+    case.desktop._start("/usr/libexec/xdg-desktop-portal", env=dict(case.desktop.env, XDG_CONFIG_HOME=config))
+    wait_for("the portal on the bus", lambda: case.desktop._on_bus("org.freedesktop.portal.Desktop"), 15)
+
+    def requests(path="/org/freedesktop/portal/desktop/request"):
+        """The request objects the portal lists (1.16 also goes on listing a refused one)."""
+        xml = case.desktop.run("dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.portal.Desktop",
+                               path, "org.freedesktop.DBus.Introspectable.Introspect").stdout
+        children = re.findall(r'<node name="([^"]+)"', xml)
+        if not children:
+            return [path] if "org.freedesktop.portal.Request" in xml else []
+        return [leaf for child in children for leaf in requests(f"{path}/{child}")]
+
+    def held():
+        """The idle kind's request: asked after the suspend kind, so the higher token."""
+        before = set(requests())
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("portal" in levels, f"levels held {levels}")
+        asked = sorted(set(requests()) - before, key=lambda path: int(re.sub(r"\D", "", path.rsplit("/", 1)[1])))
+        check(len(asked) == 2, f"the portal lists {asked} for one hold")
+        return asked[-1]
+
+    program = start_scripted(case)
+    idle = held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the portal to drop the request after awake off", lambda: idle not in requests(), 10)
+    idle = held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the portal to drop the request after quit", lambda: idle not in requests(), 10)
+    program = start_scripted(case)
+    idle = held()
+    program.process.kill()
+    program.process.wait()
+    wait_for("the portal to drop the request after SIGKILL", lambda: idle not in requests(), 10)
+
+
+def case_awake_gnome_session(case):
+    """GNOME's session manager (gnome-session on a session of ours whose only required
+    component stands in for a window manager) lists Sorvanel as inhibiting suspend and idle
+    while the screen is kept on, in its own tool and in InhibitedActions; no longer after
+    "awake off", after quit and after SIGKILL."""
+    data = os.path.join(case.work, "gs-data")
+    config = os.path.join(case.work, "gs-config")
+    empty = os.path.join(case.work, "gs-no-autostart")
+    for folder in (os.path.join(data, "applications"), os.path.join(config, "gnome-session", "sessions"), empty):
+        os.makedirs(folder)
+    with open(os.path.join(data, "applications", "holder.desktop"), "w") as f:
+        # An X client that ends with the display, so nothing outlives the case.
+        f.write("[Desktop Entry]\nType=Application\nName=Holder\nExec=xprop -root -spy\nX-GNOME-AutoRestart=false\n")
+    with open(os.path.join(config, "gnome-session", "sessions", "sorvanel-test.session"), "w") as f:
+        f.write("[GNOME Session]\nName=Sorvanel test\nRequiredComponents=holder;\n")
+    # No autostart entries of the machine's: only what this case starts runs.
+    env = dict(case.desktop.env, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config, XDG_CONFIG_DIRS=empty)
+    case.desktop._start("gnome-session", "--builtin", "--session=sorvanel-test", "--disable-acceleration-check", env=env)
+    wait_for("gnome-session on the bus", lambda: case.desktop._on_bus("org.gnome.SessionManager"), 15)
+
+    def listed():
+        return case.desktop.run("gnome-session-inhibit", "--list").stdout
+
+    def actions():
+        reply = case.desktop.run("dbus-send", "--session", "--print-reply=literal", "--dest=org.gnome.SessionManager",
+                                 "/org/gnome/SessionManager", "org.freedesktop.DBus.Properties.Get",
+                                 "string:org.gnome.SessionManager", "string:InhibitedActions").stdout
+        return int(reply.split()[-1])
+
+    def gone():
+        return "Sorvanel" not in listed() and actions() == 0
+
+    def held():
+        check(gone(), f"an inhibitor before Keep Awake: {listed()}")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        check(f"Sorvanel: {KEEP_AWAKE_LOCK} (suspend, idle)" in listed(), f"gnome-session lists {listed()!r}")
+        check(actions() == 12, f"InhibitedActions {actions()}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("gnome-session" in levels, f"levels held {levels}")
+
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the inhibitor to go after awake off", gone, 10)
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the inhibitor to go after quit", gone, 10)
+    program = start_scripted(case)
+    held()
+    program.process.kill()
+    program.process.wait()
+    wait_for("the inhibitor to go after SIGKILL", gone, 10)
+
+
+def case_awake_powerdevil(case):
+    """KDE's PowerDevil outside Plasma (upower and polkitd from python3-dbusmock on the system
+    bus): with the screen kept on, its policy agent inhibits the screen's settings and the
+    session's idle actions (after its own delay of some seconds) and lists Sorvanel; no
+    longer after "awake off", after quit and after SIGKILL."""
+    daemons = glob.glob("/usr/lib/*/libexec/org_kde_powerdevil")
+    check(daemons, "PowerDevil is not installed")
+    for template in ("upower", "polkitd"):
+        case.desktop._start("/usr/bin/python3", "-m", "dbusmock", "--system", "--template", template)
+    agent = "org.kde.Solid.PowerManagement.PolicyAgent"
+    case.desktop._start(daemons[0])
+    wait_for("PowerDevil's policy agent on the bus", lambda: case.desktop._on_bus(agent), 20)
+
+    def ask(method, *args):
+        return case.desktop.run("dbus-send", "--session", "--print-reply", f"--dest={agent}",
+                                "/org/kde/Solid/PowerManagement/PolicyAgent", f"{agent}.{method}", *args).stdout
+
+    def inhibits(types):  # 1 InterruptSession, 4 ChangeScreenSettings
+        return "boolean true" in ask("HasInhibition", f"uint32:{types}")
+
+    def listed():
+        return f'"{KEEP_AWAKE_LOCK}"' in ask("ListInhibitions")
+
+    def gone():
+        return not listed() and not inhibits(4) and not inhibits(1)
+
+    def held():
+        check(gone(), f"an inhibition before Keep Awake: {ask('ListInhibitions')}")
+        done = ctl(case, "awake", "on")
+        check(done.returncode == 0, f"awake on: {done.returncode} {done.stderr}")
+        levels = ctl_json(case)["awakeLevels"]
+        check("kde-policy-agent" in levels, f"levels held {levels}")
+        wait_for("PowerDevil to inhibit the screen and the session",
+                 lambda: listed() and inhibits(4) and inhibits(1), 15)
+
+    program = start_scripted(case)
+    held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    wait_for("the inhibition to go after awake off", gone, 10)
+    held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    wait_for("the inhibition to go after quit", gone, 10)
+    program = start_scripted(case)
+    held()
+    program.process.kill()
+    program.process.wait()
+    wait_for("the inhibition to go after SIGKILL", gone, 10)
+
+
 CASES = {
     "tray": case_tray,
     "odd_state_files": case_odd_state_files,
@@ -1020,6 +1355,13 @@ CASES = {
     "ctl_commands": case_ctl_commands,
     "ctl_run": case_ctl_run,
     "bus_restart": case_bus_restart,
+    "awake_x11_saver": case_awake_x11_saver,
+    "awake_xscreensaver": case_awake_xscreensaver,
+    "awake_no_system_bus": case_awake_no_system_bus,
+    "awake_xfce_power_manager": case_awake_xfce_power_manager,
+    "awake_portal_gtk": case_awake_portal_gtk,
+    "awake_gnome_session": case_awake_gnome_session,
+    "awake_powerdevil": case_awake_powerdevil,
 }
 
 

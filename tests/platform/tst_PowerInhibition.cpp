@@ -134,8 +134,10 @@ const QString power = QStringLiteral("Inhibit('Sorvanel', 'keep awake test')");
 const QString powerBack = QStringLiteral(" UnInhibit(2001)");
 const QString portal4 =
     QStringLiteral("Inhibit('', 4, {handle_token: 'inhibit#', reason: 'keep awake test'})");
-const QString portal12 =
-    QStringLiteral("Inhibit('', 12, {handle_token: 'inhibit#', reason: 'keep awake test'})");
+const QString portal8 =
+    QStringLiteral("Inhibit('', 8, {handle_token: 'inhibit#', reason: 'keep awake test'})");
+// With the display, the two kinds are asked apart: the GTK backend grants only the idle one.
+const QString portal48 = portal4 + QLatin1Char(' ') + portal8;
 const QString portalBack = QStringLiteral(" request.Close()");
 
 } // namespace
@@ -205,6 +207,10 @@ private Q_SLOTS:
         const QString gnomeMock = QStringLiteral("gnome_session");
         const QString powerMock = QStringLiteral("power_management");
         const QString screenMock = QStringLiteral("screensaver");
+        const QString kdeMock = QStringLiteral("kde_policy_agent");
+        // ChangeScreenSettings | InterruptSession
+        const QString kde = QStringLiteral("AddInhibition(5, 'Sorvanel', 'keep awake test')");
+        const QString kdeBack = QStringLiteral(" ReleaseInhibition(4001)");
 
         QTest::newRow("GNOME, system")
             << QStringList{gnomeMock} << false << QStringList{gnome4} << QStringList{gnome4 + gnomeBack};
@@ -218,12 +224,19 @@ private Q_SLOTS:
             << QStringList{power + powerBack, screen + screenBack};
         QTest::newRow("portal, system")
             << QStringList{portalMock} << false << QStringList{portal4} << QStringList{portal4 + portalBack};
-        QTest::newRow("portal, display")
-            << QStringList{portalMock} << true << QStringList{portal12} << QStringList{portal12 + portalBack};
-
-        QTest::newRow("GNOME first") << QStringList{portalMock, powerMock, screenMock, gnomeMock} << true
-                                     << QStringList{{}, {}, {}, gnome12}
-                                     << QStringList{{}, {}, {}, gnome12 + gnomeBack};
+        QTest::newRow("portal, display") << QStringList{portalMock} << true << QStringList{portal48}
+                                         << QStringList{portal48 + portalBack + portalBack};
+        // The screen saver service and KDE's policy agent are asked whatever the others say.
+        QTest::newRow("GNOME first, screen saver too")
+            << QStringList{portalMock, powerMock, screenMock, gnomeMock} << true
+            << QStringList{{}, {}, screen, gnome12}
+            << QStringList{{}, {}, screen + screenBack, gnome12 + gnomeBack};
+        QTest::newRow("KDE's policy agent, display")
+            << QStringList{kdeMock, powerMock} << true << QStringList{kde, power}
+            << QStringList{kde + kdeBack, power + powerBack};
+        QTest::newRow("KDE's policy agent, system")
+            << QStringList{kdeMock, powerMock} << false << QStringList{{}, power}
+            << QStringList{{}, power + powerBack};
         QTest::newRow("power management before portal")
             << QStringList{portalMock, powerMock} << false << QStringList{{}, power}
             << QStringList{{}, power + powerBack};
@@ -232,7 +245,8 @@ private Q_SLOTS:
             << QStringList{gnome4, power} << QStringList{gnome4, power + powerBack};
         QTest::newRow("refused by power management: portal")
             << QStringList{powerMock + QLatin1Char('=') + accessDenied, screenMock, portalMock} << true
-            << QStringList{power, {}, portal12} << QStringList{power, {}, portal12 + portalBack};
+            << QStringList{power, screen, portal48}
+            << QStringList{power, screen + screenBack, portal48 + portalBack + portalBack};
         QTest::newRow("GNOME silent: power management")
             << QStringList{QStringLiteral("silent:org.gnome.SessionManager"), powerMock} << false
             << QStringList{{}, power} << QStringList{{}, power + powerBack};
@@ -337,6 +351,8 @@ private Q_SLOTS:
                                               : "needs logind on the system bus");
 
         std::unique_ptr<MockService> refusing;
+        if (logind == QLatin1String("refuses") && !QDBusConnection::systemBus().isConnected())
+            QSKIP("needs a system bus, for a logind that refuses");
         if (logind == QLatin1String("refuses")) {
             const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
             refusing = MockService::bare(MockService::Bus::System, QStringLiteral("org.freedesktop.login1"),
@@ -511,6 +527,46 @@ private Q_SLOTS:
             QCOMPARE(pending->errorCode(), code);
         }
         QCOMPARE(callLog(*services.front(), portalMock), answered);
+        inhibition.reset();
+        QCOMPARE(callLog(*services.front(), portalMock), released);
+    }
+
+    // The portal answers each kind by its own Response: portal-gtk outside GNOME grants
+    // the idle kind alone. What a hold lists as held is what granted, logind included.
+    void portalKindsApart_data() {
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("answered");
+        QTest::addColumn<QString>("released");
+        const QString closed = portalBack;
+        QTest::newRow("display: idle held")
+            << true << true << portal48 + closed << portal48 + closed + closed;
+        QTest::newRow("system: refused") << false << false << portal4 + closed << portal4 + closed;
+    }
+
+    void portalKindsApart() {
+        QFETCH(bool, display);
+        QFETCH(bool, held);
+        QFETCH(QString, answered);
+        QFETCH(QString, released);
+        const bool logind = Inhibitors::logindPresent();
+
+        const Mocks services = startMocks({portalMock}, {{QStringLiteral("grants"), 8}});
+        QVERIFY2(services.front()->isReady(), "the portal did not start");
+        std::unique_ptr<PendingInhibition> pending(PowerInhibition::request(request(display)));
+        QVERIFY(::answered(*pending));
+        std::unique_ptr<PowerInhibition> inhibition = pending->take();
+        QCOMPARE(callLog(*services.front(), portalMock), answered);
+        QStringList levels;
+        if (logind)
+            levels << QStringLiteral("logind");
+        if (held)
+            levels << QStringLiteral("portal");
+        QCOMPARE(bool(inhibition), !levels.isEmpty());
+        if (inhibition)
+            QCOMPARE(inhibition->levels(), levels);
+        else
+            QCOMPARE(pending->errorCode(), -EIO);
         inhibition.reset();
         QCOMPARE(callLog(*services.front(), portalMock), released);
     }

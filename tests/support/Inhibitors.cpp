@@ -9,8 +9,9 @@
 namespace Inhibitors {
 
 bool logindPresent() {
-    return QDBusConnection::systemBus().interface()->isServiceRegistered(
-        QStringLiteral("org.freedesktop.login1"));
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    return bus.isConnected() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1"));
 }
 
 QStringList list() {

@@ -31,6 +31,7 @@ ScriptingService::ScriptingService(AppModel& model, const QDBusConnection& bus, 
     connect(&session, &AwakeSession::activeChanged, this, &ScriptingService::announceSoon);
     connect(&session, &AwakeSession::untilChanged, this, &ScriptingService::announceSoon);
     connect(&session, &AwakeSession::nowChanged, this, &ScriptingService::announceSoon);
+    connect(&session, &AwakeSession::pendingChanged, this, &ScriptingService::announceSoon);
     connect(&m_model.tidyState(), &TidyState::tidyingChanged, this, &ScriptingService::announceSoon);
     connect(&m_model.tidyState(), &TidyState::lastTidyChanged, this, &ScriptingService::announceSoon);
     connect(&m_model.desktop(), &DesktopFigures::countChanged, this, &ScriptingService::announceSoon);
@@ -134,6 +135,11 @@ qlonglong ScriptingService::remainingSeconds() const {
     return std::max<qlonglong>(0, session.now().secsTo(*session.until()));
 }
 
+QStringList ScriptingService::awakeLevels() const {
+    const AwakeSession& session = m_model.awake();
+    return session.active() ? session.levels() : QStringList();
+}
+
 bool ScriptingService::tidying() const {
     return m_model.tidyState().tidying();
 }
@@ -154,6 +160,7 @@ QVariantMap ScriptingService::lastTidy() const {
 QVariantMap ScriptingService::properties() const {
     return {{QStringLiteral("Awake"), awake()},
             {QStringLiteral("RemainingSeconds"), remainingSeconds()},
+            {QStringLiteral("AwakeLevels"), awakeLevels()},
             {QStringLiteral("Tidying"), tidying()},
             {QStringLiteral("DesktopItems"), desktopItems()},
             {QStringLiteral("LastTidy"), lastTidy()}};

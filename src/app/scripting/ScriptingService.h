@@ -23,6 +23,7 @@ class ScriptingService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_PROPERTY(bool Awake READ awake)
     Q_PROPERTY(qlonglong RemainingSeconds READ remainingSeconds)
+    Q_PROPERTY(QStringList AwakeLevels READ awakeLevels)
     Q_PROPERTY(bool Tidying READ tidying)
     Q_PROPERTY(uint DesktopItems READ desktopItems)
     Q_PROPERTY(QVariantMap LastTidy READ lastTidy)
@@ -45,6 +46,7 @@ public:
 
     bool awake() const;
     qlonglong remainingSeconds() const;
+    QStringList awakeLevels() const;
     bool tidying() const;
     uint desktopItems() const;
     QVariantMap lastTidy() const;
