@@ -62,7 +62,8 @@ void StatusItem::show() {
 // connection, lost for good too, whether the host is there, and falls back to an XEmbed icon
 // the host never hears of. The same item, hidden and shown again, connects afresh once the
 // lost connection's name is let go. Qt names it after the process and a count of the items
-// it made (temporary ones among them); only lost connections are let go.
+// it made (temporary ones among them, one per look for a tray); this item, made at start-up
+// and kept, has a low count. Only lost connections are let go.
 void StatusItem::showOnNewBus() {
     constexpr int itemsLooked = 256;
     const QString prefix =
