@@ -4,7 +4,9 @@
 #include "X11Desktop.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -53,6 +55,27 @@ void StatusItem::show() {
     // can be read behind it.
     for (const int ms : {700, 2500})
         QTimer::singleShot(ms, this, [this] { update(m_open, m_desktopDark, m_tray->toolTip()); });
+}
+
+// Qt's item for a host that shows it over D-Bus holds a connection of its own, which a bus
+// that went away takes with it. A new item is no way back: Qt 6.8 (not 6.4) asks its own shared
+// connection, lost for good too, whether the host is there, and falls back to an XEmbed icon
+// the host never hears of. The same item, hidden and shown again, connects afresh once the
+// lost connection's name is let go. Qt names it after the process and a count of the items
+// it made (temporary ones among them, one per look for a tray); this item, made at start-up
+// and kept, has a low count. Only lost connections are let go.
+void StatusItem::showOnNewBus() {
+    constexpr int itemsLooked = 256;
+    const QString prefix =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+    for (int count = 1; count <= itemsLooked; ++count) {
+        const QString name = prefix + QString::number(count);
+        const QDBusConnection held(name);
+        if (!held.name().isEmpty() && !held.isConnected())
+            QDBusConnection::disconnectFromBus(name);
+    }
+    m_tray->hide();
+    show();
 }
 
 namespace {

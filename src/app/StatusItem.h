@@ -26,6 +26,8 @@ public:
     static bool trayAvailable();
 
     void show();
+    // Shows the item over D-Bus again once the session bus has come back (see the .cpp).
+    void showOnNewBus();
 
     // Redraws only what changed: the image when the eye or its colour changed, the tooltip
     // when its text did. The eye is drawn for the tray's colour where it can be read behind

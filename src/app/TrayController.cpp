@@ -160,15 +160,11 @@ void TrayController::show() {
 }
 
 void TrayController::showAgain() {
-    // Qt's item for a host that shows it over D-Bus lives on a connection of its own, which
-    // a bus that went away took with it, and Qt never registers it again: a new item does.
+    // Only an item shown over D-Bus went with the bus; an XEmbed icon stays where it is.
     if (!m_statusItem || !m_exported)
         return;
-    qCDebug(shellLog) << "tray item made again on the new bus";
-    delete std::exchange(m_statusItem, nullptr);
-    m_exported.reset();
-    m_exportedState.reset();
-    show();
+    qCDebug(shellLog) << "tray item shown again on the new bus";
+    m_statusItem->showOnNewBus();
     updateIcon();
 }
 

@@ -953,7 +953,8 @@ class PrivateBus:
 def case_bus_restart(case):
     """The session bus restarts under the running program: it logs the loss, connects again and
     logs that; its name comes back and sorvanelctl reaches it, the desktop-level hold of a Keep
-    Awake session is taken again, and the tray item registers again with the tray host's watcher."""
+    Awake session is taken again, and the tray item registers again with the tray host's watcher,
+    serving its menu on the new bus."""
     mocks = [("sni_watcher.py", "org.kde.StatusNotifierWatcher"), ("gnome_session.py", "org.gnome.SessionManager")]
     bus = PrivateBus(case.work)
     bus.start(mocks)
@@ -992,7 +993,18 @@ def case_bus_restart(case):
         program.wait_log(r"^Sorvanel: lost the session bus; connecting again$", 10, mark)
         bus.start(mocks)
         program.wait_log(r"^Sorvanel: back on the session bus as :", 15, mark)
-        wait_for("the tray item registered again", items, 10)
+        again = wait_for("the tray item registered again", items, 10)
+        check(len(again) == 1, f"items after the bus came back: {again}")
+        # The item answers on the new bus with its menu, which shows the session kept.
+        here = bus.connect()
+        item = here.get_object(again[0], "/StatusNotifierItem")
+        menu_path = item.Get("org.kde.StatusNotifierItem", "Menu", dbus_interface="org.freedesktop.DBus.Properties")
+        check(str(menu_path) != "/NO_DBUSMENU", "the item on the new bus exports no menu")
+        menu = here.get_object(again[0], menu_path)
+        menu.AboutToShow(0, dbus_interface="com.canonical.dbusmenu")
+        _, layout = menu.GetLayout(0, 1, [], dbus_interface="com.canonical.dbusmenu")
+        labels = [str(child[1].get("label", "")).replace("_", "") for child in layout[2]]
+        check(labels[:2] == ["Keeping awake", "Let Mac Sleep"], f"the menu on the new bus {labels}")
         wait_for("the desktop-level hold taken again", lambda: len(inhibits()) == 1, 10)
         done = ctl_here("status")
         check(done.returncode == 0 and done.stdout.startswith("Keep Awake: on until turned off"),
