@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray program with a crowded desktop: N items (50,000 and 100,000 unless given) on the
 // watched desktop of a fresh home, against the same launch with an empty desktop (idle).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round trip of `sorvanelctl status` against the running program: a new process that
 // connects to the session bus, reads every property in one call and prints them. Floors,
 // measured in the same run: `true` (starting a process at all) and `dbus-send` pinging the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tidier::candidates plus Tidier::allItems against the floor of listing the folder with
 // one statx per entry. Usage: bench_listing [items] (default 10000).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU cost of the animated parts of a panel-sized window at 30 frames a second: three
 // gold shimmer borders, an open eye with its sheen and mark, over the backdrop.
 // Usage: bench_paint [seconds per run, default 10]. Run with QT_QPA_PLATFORM=offscreen;

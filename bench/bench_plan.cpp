@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `sorvanelctl tidy --dry-run` against the running program on a desktop of N empty files
 // with 60-character names (default 1,000,000): the streamed plan's wall time, the peak
 // resident memory of the program and of sorvanelctl, and that the one-message PlanTidy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory and time of a tidy and of its undo as the program makes them: the run with
 // its journal, then its record written to the record file; the record read back, then
 // the undo with its journal. Each phase runs in a child process of its own, so that its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray program against a floor: a bare Qt tray icon with a menu (shell_floor), both on
 // a virtual display of their own with trayer as the tray host. Measures the time until the
 // icon is in the tray, the resident memory when idle, and the CPU time over a minute idle,

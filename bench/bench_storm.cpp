@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An event storm on the watched desktop: a desktop of N items receives N new files in one
 // burst (written by a child process, so that its work is not counted). Measures the time
 // from the burst's end until the model's figures are right, and the CPU time the program

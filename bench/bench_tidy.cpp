@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tidier::run and Tidier::undo against the floor of the same moves made with bare
 // renames, and both with their journal (as the program calls them).
 // Usage: bench_tidy [items] (default 10000).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for bench_shell: the least a Qt tray program can be, with the same Qt. A tray
 // icon drawn in code and a small menu; nothing else.
 #include <QAction>

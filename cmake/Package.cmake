@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder writes sorvanel_<version>_<arch>.deb,
 # which installs into /usr. `cmake --install` keeps its own prefix (/usr/local unless told).
 set(CPACK_PACKAGE_NAME sorvanel)

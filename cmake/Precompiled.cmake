@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Precompiled Qt headers. Qt's headers are most of what every translation unit here
 # compiles, so each library parses them once. Test programs of one layer share one set,
 # since they are built with the same flags.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''Inhibitors handed out as cookies, as the freedesktop power manager and screen saver
 do: the part of those two python3-dbusmock templates that is the same.'''
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''The freedesktop file manager interface, for python3-dbusmock.
 
 ShowItems, ShowFolders and ShowItemProperties (uris, startup_id) accept anything

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''GNOME's session manager, inhibitors only, for python3-dbusmock.
 
 Inhibit(app_id, toplevel_xid, reason, flags) hands out cookies counting up from

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''KDE PowerDevil's policy agent, inhibitions only, for python3-dbusmock: nothing real can
 serve it outside Plasma here.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''The desktop portal's Inhibit interface, for python3-dbusmock.
 
 Inhibit(window, flags, options) creates a request object and returns its path. Like the

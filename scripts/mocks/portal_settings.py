@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''The desktop portal's Settings interface, for python3-dbusmock.
 
 Holds one value per (namespace, key). The parameter "color_scheme" (an integer)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''The freedesktop power manager's inhibitors, for python3-dbusmock.
 
 Inhibit(application, reason) hands out cookies counting up from the parameter

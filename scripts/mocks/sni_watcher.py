@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 '''The StatusNotifierWatcher of a tray host that speaks StatusNotifierItem, for
 python3-dbusmock: it says a host is registered, and keeps the items that register.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppIcon.h"
 #include "EyeGeometry.h"
 #include "Theme.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClickRouting.h"
 
 ClickRoute ClickRouting::route(const std::optional<TrayClick>& click, ClickAction action) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Popover.h"
 #include "Placement.h"
 #include "ShellLog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatusText.h"
 
 QString StatusText::tooltip(bool awake, const std::optional<QString>& remaining) {

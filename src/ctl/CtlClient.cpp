@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CtlClient.h"
 #include "ChildProcess.h"
 #include "TerminalText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TerminalText.h"
 
 QString TerminalText::escaped(const QString& text, bool backslashes) {

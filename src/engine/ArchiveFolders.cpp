@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ArchiveFolders.h"
 
 #include "FileName.h"

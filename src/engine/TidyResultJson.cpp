@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TidyResultJson.h"
 
 #include "JournalLines.h"

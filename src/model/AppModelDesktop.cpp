@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AppModel: the desktop figures, the desktop watch, the keep list and the folders.
 #include "AppModel.h"
 #include "FileManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AppModel: a dry run written into a caller's descriptor, for plans of any size.
 #include "AppModel.h"
 #include "PlanStream.h"

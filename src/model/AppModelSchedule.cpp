@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AppModel: the automatic tidy schedule.
 #include "AppModel.h"
 #include "Schedule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AppModel: tidying, undo, the archive and the last-tidy line.
 #include "AppModel.h"
 #include "Counted.h"

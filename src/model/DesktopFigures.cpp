@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopFigures.h"
 
 void DesktopFigures::apply(const QStringList& items, bool access, int count) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The C library keeps freed heap memory for later allocations rather than giving it back to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts `sorvanel` where there is no display to show it on: it must say so in one line and
 # exit with 1 (Qt alone aborts with a core dump), while the modes that need no display still
 # work there, and a platform asked for by name (offscreen) still counts as a display.

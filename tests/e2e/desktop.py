@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A virtual desktop for the end-to-end checks: Xvfb, a tray host, xdotool for the mouse and
 keys, ImageMagick's import for screenshots, and the program under test with its shell log
 captured. Everything started here is stopped by close(), also on failure.

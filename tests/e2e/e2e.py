@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end checks of the real program on a virtual desktop with a tray host.
 
 Run inside scripts/testenv (private buses, mock logind, throw-away HOME):

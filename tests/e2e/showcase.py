@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Shows Sorvanel on a virtual display and saves screenshots of the panel, the menu and the
 settings: what scripts/run does on a machine without a display. Run inside scripts/testenv.
     showcase.py --program build/sorvanel --out FOLDER"""

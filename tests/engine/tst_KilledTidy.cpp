@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tidy killed at a random moment loses nothing and overwrites nothing. The tidy runs
 // in a child process (this program started again with --tidy-child), which is killed
 // with SIGKILL a few times, each time restarted on what is left on the desktop.

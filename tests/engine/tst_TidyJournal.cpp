@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal of a tidy: written before each move, read back after the run was cut short
 // at any point, settling the moves that were cut between their two halves.
 

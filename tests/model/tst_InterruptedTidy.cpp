@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tidy cut short becomes the last tidy at the next start, and "Undo Last Tidy" puts
 // every item back. The tidy runs through the model in a child process (this program
 // started again with --tidy-child), which is killed with SIGKILL at a random moment; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree into a scratch folder and checks it: its name,
 # its file list, its fields (Depends from the binaries' libraries and what the program runs),
 # and the desktop file and metainfo it installs, with the desktop's own validators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Inhibitors.h"
 #include "MockService.h"
 #include "PendingInhibition.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs `sorvanel --self-test` and checks its output and exit status.
 #   check-selftest.sh passes  SORVANEL SCRATCH   all 30 lines marked ✓, "Self-test passed", status 0
 #   check-selftest.sh fails   SORVANEL SCRATCH   (no logind, no desktop service) the two inhibitor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes glyphs.png, controls-light.png and controls-dark.png into the folder given, for
 // comparing the drawing with the design by eye.
 #include "AnimationClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the panel in its main states, the settings window for each schedule choice and
 // the toast, light and dark, to PNG files for a look by eye, and prints the folder.
 // Usage: screenshots [--check] [folder]

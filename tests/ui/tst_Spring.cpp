@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one spring easing, in its three regimes: under-damped (overshoots and settles),
 // critically damped and over-damped (creep up on 1 without passing it).
 

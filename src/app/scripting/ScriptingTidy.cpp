@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScriptingService: the tidy, the undo and the dry runs, each answered once the model is done.
 #include "AppModel.h"
 #include "ScriptingService.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon at every hicolor size: <folder>/<n>x<n>/apps/sorvanel.png.
 // Run by the build; needs no display (QT_QPA_PLATFORM=offscreen).
 #include "AppIcon.h"

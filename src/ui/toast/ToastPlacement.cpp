@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToastPlacement.h"
 
 QRect ToastPlacement::availableArea(QPoint pointer, const QList<Screen>& screens, int fallback) {

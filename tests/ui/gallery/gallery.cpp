@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the theme swatches, the eye images, the blinking eye, the shimmer, the
 // decorations and the tidy mark in both schemes into PNG files, and prints the folder.
 // Usage: gallery [folder]
