@@ -69,8 +69,8 @@ int encodeInto(QByteArray& out, const TidyResult& result, Flush&& flush) {
     return 0;
 }
 
-std::optional<QList<Move>> moves(JsonPull& json) {
-    QList<Move> moves;
+std::optional<MoveList> moves(JsonPull& json) {
+    MoveList moves;
     if (!json.take('['))
         return std::nullopt;
     if (json.peek() == ']')
@@ -124,7 +124,7 @@ std::optional<TidyResult> decodeFrom(JsonPull& json) {
     std::optional<QDateTime> date;
     std::optional<QString> folder;
     std::optional<QString> root;
-    std::optional<QList<Move>> moveList;
+    std::optional<MoveList> moveList;
     std::optional<QStringList> failures;
     std::optional<bool> automatic;
     if (!json.take('{'))

@@ -151,7 +151,9 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
     // as a run's are. A rename within one file system is done or not done.
     TidyJournal::Writer log(journal, result, true);
     enum class Claim { notYet, held, refused } claim = Claim::notYet;
-    for (auto move = result.moves.crbegin(); move != result.moves.crend(); ++move) {
+    for (qsizetype i = result.moves.size() - 1; i >= 0; --i) {
+        const Move held = result.moves.at(i);
+        const Move* const move = &held;
         const QString folder = Paths::parentOf(move->from);
         const int archived = folders.holding(move->to);
         const QByteArray name = FileName::encode(Paths::lastComponent(move->to));
