@@ -49,10 +49,11 @@ int encodeInto(QByteArray& out, const TidyResult& result, Flush&& flush) {
     }
     out.append(",\"moves\":[");
     for (qsizetype i = 0; i < result.moves.size(); ++i) {
+        const Move move = result.moves.at(i);
         out.append(i == 0 ? "{\"from\":" : ",{\"from\":");
-        JournalLines::appendText(out, result.moves.at(i).from);
+        JournalLines::appendText(out, move.from);
         out.append(",\"to\":");
-        JournalLines::appendText(out, result.moves.at(i).to);
+        JournalLines::appendText(out, move.to);
         out.append('}');
         if (out.size() >= flushAt) {
             if (const int error = flush(out))

@@ -152,11 +152,10 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
     TidyJournal::Writer log(journal, result, true);
     enum class Claim { notYet, held, refused } claim = Claim::notYet;
     for (qsizetype i = result.moves.size() - 1; i >= 0; --i) {
-        const Move held = result.moves.at(i);
-        const Move* const move = &held;
-        const QString folder = Paths::parentOf(move->from);
-        const int archived = folders.holding(move->to);
-        const QByteArray name = FileName::encode(Paths::lastComponent(move->to));
+        const Move move = result.moves.at(i);
+        const QString folder = Paths::parentOf(move.from);
+        const int archived = folders.holding(move.to);
+        const QByteArray name = FileName::encode(Paths::lastComponent(move.to));
         struct stat st {};
         // An item gone from the archive makes no desktop folder.
         if (archived < 0 || (!folders.hasDesktop(folder) &&
@@ -169,8 +168,8 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
             ++counts.failed;
             continue;
         }
-        const QByteArray oldName = FileName::encode(Paths::lastComponent(move->from));
-        const auto numbered = [&] { return FileName::encode(Paths::lastComponent(uniqueURL(move->from))); };
+        const QByteArray oldName = FileName::encode(Paths::lastComponent(move.from));
+        const auto numbered = [&] { return FileName::encode(Paths::lastComponent(uniqueURL(move.from))); };
         SafeMove::Outcome moved;
         if (!journal.isEmpty() && folders.deviceOf(archived) != folders.deviceOf(desktop)) {
             if (claim == Claim::notYet)
@@ -179,8 +178,8 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
                 ++counts.failed;
                 continue;
             }
-            const QString target = uniqueURL(move->from);
-            log.add(move->to, target);
+            const QString target = uniqueURL(move.from);
+            log.add(move.to, target);
             log.commit();
             moved = SafeMove::moveAt(archived, name, desktop, FileName::encode(Paths::lastComponent(target)));
         } else {
