@@ -2,8 +2,10 @@
 // Peak memory and time of a tidy and of its undo as the program makes them: the run with
 // its journal, then its record written to the record file; the record read back, then
 // the undo with its journal. Each phase runs in a child process of its own, so that its
-// peak resident memory is its own. The floor is a child that holds every item's two paths
-// and renames each item there and back.
+// peak resident memory is its own. The floor is a child that holds every item's name once
+// (as the tidy's result holds its moves: folders apart, names once) and renames each item
+// by its full paths there and back. The names are held as compactly here, before the
+// children start, so that what every child inherits is not counted against it.
 // Usage: bench_record [items] (default 100000).
 
 #include "BenchSupport.h"
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,32 +101,50 @@ int main(int argc, char** argv) {
     options.grouping = Grouping::day;
     options.sortByKind = true;
     Tidier::setDesktopOverride(options.source);
-    const QStringList names = BenchSupport::makeItems(options.source, count);
-    if (names.isEmpty()) {
-        std::fprintf(stderr, "bench_record: could not make the items in %s\n", qPrintable(scratch.path()));
-        return 1;
+    // Each name encoded and ended by a NUL, one after the other.
+    QByteArray names;
+    {
+        const QStringList made = BenchSupport::makeItems(options.source, count);
+        if (made.isEmpty()) {
+            std::fprintf(stderr, "bench_record: could not make the items in %s\n",
+                         qPrintable(scratch.path()));
+            return 1;
+        }
+        for (const QString& name : made)
+            names.append(QFile::encodeName(name)).append('\0');
     }
+    // The list's memory goes back to the system, not on to the children.
+    ::malloc_trim(0);
     const QString floorFolder = scratch.filePath(QStringLiteral("Floor"));
     const QString journal = scratch.filePath(QStringLiteral("state/Sorvanel/tidy-journal"));
     const QString record = scratch.filePath(QStringLiteral("state/Sorvanel/last-tidy.json"));
 
     const Phase floor = inChild([&](Steps& steps) {
-        std::vector<QByteArray> from, to;
-        for (const QString& name : names) {
-            from.push_back(QFile::encodeName(options.source + QLatin1Char('/') + name));
-            to.push_back(QFile::encodeName(floorFolder + QLatin1Char('/') + name));
-        }
+        const std::string fromFolder = QFile::encodeName(options.source).toStdString() + '/';
+        const std::string toFolder = QFile::encodeName(floorFolder).toStdString() + '/';
+        std::vector<qsizetype> starts;
+        for (qsizetype at = 0; at < names.size(); at = names.indexOf('\0', at) + 1)
+            starts.push_back(at);
         if (!QDir().mkdir(floorFolder))
             return false;
+        // The paths of one item, made in place from its folders and its name.
+        std::string from = fromFolder, to = toFolder;
+        const auto paths = [&](size_t i) {
+            const char* name = names.constData() + starts[i];
+            from.resize(fromFolder.size());
+            from.append(name);
+            to.resize(toFolder.size());
+            to.append(name);
+        };
         const BenchSupport::Stopwatch clock;
-        for (size_t i = 0; i < from.size(); ++i) {
-            if (::renameat2(AT_FDCWD, from[i].constData(), AT_FDCWD, to[i].constData(), RENAME_NOREPLACE) !=
-                0)
+        for (size_t i = 0; i < starts.size(); ++i) {
+            paths(i);
+            if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
                 return false;
         }
-        for (size_t i = 0; i < from.size(); ++i) {
-            if (::renameat2(AT_FDCWD, to[i].constData(), AT_FDCWD, from[i].constData(), RENAME_NOREPLACE) !=
-                0)
+        for (size_t i = 0; i < starts.size(); ++i) {
+            paths(i);
+            if (::renameat2(AT_FDCWD, to.c_str(), AT_FDCWD, from.c_str(), RENAME_NOREPLACE) != 0)
                 return false;
         }
         steps.first = clock.elapsed();
@@ -167,7 +189,7 @@ int main(int argc, char** argv) {
 
     std::printf("bench_record: %d items (day folders, kind folders), one run each\n", count);
     BenchSupport::printHeader();
-    printPhase("floor: every item's paths held", "renamed there and back", nullptr, floor, count);
+    printPhase("floor: every item's name held", "renamed there and back", nullptr, floor, count);
     printPhase("tidy", "Tidier::run with its journal", "record written", tidy, count);
     printPhase("undo", "record read", "Tidier::undo with its journal", undo, count);
     std::printf("  %-40s %9.2fx / %.2fx of the floor's peak\n", "peak: tidy / undo",

@@ -240,7 +240,7 @@ Recovery recover(const QString& path, const QString& tidied, const QString& arch
         removePartials(folder, report);
     if (read.undo) {
         // The items went back to the desktop; the folders they left are the undo's to clear.
-        report.undone = result.moves;
+        report.undone = result.moves.toList();
         return report;
     }
     // The folders made for moves that never happened; those of done moves go with the undo.

@@ -133,11 +133,17 @@ QStringList candidatePaths(const std::vector<Entry>& entries, const QString& sou
     return paths;
 }
 
-QList<Tidier::Candidate> candidateList(const std::vector<Entry>& entries, const QString& source) {
+// The listing is let go of as the list is made: a crowded desktop's listing and its
+// candidates are never held whole at once.
+QList<Tidier::Candidate> candidateList(std::vector<Entry> entries, const QString& source) {
     QList<Tidier::Candidate> list;
-    for (const Entry& entry : entries) {
+    list.reserve(
+        std::count_if(entries.cbegin(), entries.cend(), [](const Entry& entry) { return entry.moves; }));
+    for (Entry& entry : entries) {
         if (entry.moves)
             list.append({Paths::join(source, entry.name), entry.type});
+        entry.key = QString();
+        entry.name = QString();
     }
     return list;
 }

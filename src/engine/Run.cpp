@@ -153,7 +153,7 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
     const UniqueFd desktop(source.isEmpty() ? -1 : ArchiveFolders::openFolder(source, unreadable));
     if (!desktop.valid())
         return result; // as a desktop that cannot be listed: nothing to move
-    const QList<Candidate> items = candidateEntries(options, now, desktop.get());
+    QList<Candidate> items = candidateEntries(options, now, desktop.get());
     // Reported as an archive that cannot be made is: every item fails, nothing moves.
     const auto failAll = [&](const QString& reason) {
         for (const Candidate& item : items)
@@ -177,6 +177,8 @@ TidyResult run(const TidyOptions& options, bool automatic, const QDateTime& now,
             const Step step = planner.next(items.at(i));
             log.add(step.item, step.target);
             steps.append(step);
+            // The step holds the path now; the result keeps it compactly once moved.
+            items[i].path = QString();
         }
         // In the journal before any of these items changes anything, their folders
         // included, and with their final `to`: whatever state a kill leaves, the journal

@@ -50,10 +50,11 @@ int encodeInto(QByteArray& out, const TidyResult& result, Flush&& flush) {
     }
     out.append(",\"moves\":[");
     for (qsizetype i = 0; i < result.moves.size(); ++i) {
+        const Move move = result.moves.at(i);
         out.append(i == 0 ? "{\"from\":" : ",{\"from\":");
-        JournalLines::appendText(out, result.moves.at(i).from);
+        JournalLines::appendText(out, move.from);
         out.append(",\"to\":");
-        JournalLines::appendText(out, result.moves.at(i).to);
+        JournalLines::appendText(out, move.to);
         out.append('}');
         if (out.size() >= flushAt) {
             if (const int error = flush(out))
@@ -70,8 +71,8 @@ int encodeInto(QByteArray& out, const TidyResult& result, Flush&& flush) {
     return 0;
 }
 
-std::optional<QList<Move>> moves(JsonPull& json) {
-    QList<Move> moves;
+std::optional<MoveList> moves(JsonPull& json) {
+    MoveList moves;
     if (!json.take('['))
         return std::nullopt;
     if (json.peek() == ']')
@@ -125,7 +126,7 @@ std::optional<TidyResult> decodeFrom(JsonPull& json) {
     std::optional<QDateTime> date;
     std::optional<QString> folder;
     std::optional<QString> root;
-    std::optional<QList<Move>> moveList;
+    std::optional<MoveList> moveList;
     std::optional<QStringList> failures;
     std::optional<bool> automatic;
     if (!json.take('{'))

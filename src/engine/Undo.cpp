@@ -152,10 +152,11 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
     // as a run's are. A rename within one file system is done or not done.
     TidyJournal::Writer log(journal, result, true);
     enum class Claim { notYet, held, refused } claim = Claim::notYet;
-    for (auto move = result.moves.crbegin(); move != result.moves.crend(); ++move) {
-        const QString folder = Paths::parentOf(move->from);
-        const int archived = folders.holding(move->to);
-        const QByteArray name = FileName::encode(Paths::lastComponent(move->to));
+    for (qsizetype i = result.moves.size() - 1; i >= 0; --i) {
+        const Move move = result.moves.at(i);
+        const QString folder = Paths::parentOf(move.from);
+        const int archived = folders.holding(move.to);
+        const QByteArray name = FileName::encode(Paths::lastComponent(move.to));
         struct stat st {};
         // An item gone from the archive makes no desktop folder.
         if (archived < 0 || (!folders.hasDesktop(folder) &&
@@ -168,8 +169,8 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
             ++counts.failed;
             continue;
         }
-        const QByteArray oldName = FileName::encode(Paths::lastComponent(move->from));
-        const auto numbered = [&] { return FileName::encode(Paths::lastComponent(uniqueURL(move->from))); };
+        const QByteArray oldName = FileName::encode(Paths::lastComponent(move.from));
+        const auto numbered = [&] { return FileName::encode(Paths::lastComponent(uniqueURL(move.from))); };
         SafeMove::Outcome moved;
         if (!journal.isEmpty() && folders.deviceOf(archived) != folders.deviceOf(desktop)) {
             if (claim == Claim::notYet)
@@ -178,8 +179,8 @@ UndoCounts undo(const TidyResult& result, const QString& journal) {
                 ++counts.failed;
                 continue;
             }
-            const QString target = uniqueURL(move->from);
-            log.add(move->to, target);
+            const QString target = uniqueURL(move.from);
+            log.add(move.to, target);
             log.commit();
             moved = SafeMove::moveAt(archived, name, desktop, FileName::encode(Paths::lastComponent(target)));
         } else {

@@ -131,7 +131,8 @@ def open_menu(case, program):
     start = program.mark()
     icon = case.icon()
     case.desktop.click(*icon.centre, button=3)
-    line = program.wait_log(r"sorvanel\.shell: (?:exported )?menu (.*)", 10, start)
+    # Not the start-up line "menu exported to the tray host", which can come after the mark.
+    line = program.wait_log(r"sorvanel\.shell: (?:exported )?menu (?!exported to the tray host)(.*)", 10, start)
     wait_for("the menu window", lambda: menu_window(case), 10)
     return line.group(1).split("|")
 

@@ -234,8 +234,10 @@ private Q_SLOTS:
         const QString archive = QStringLiteral("/home/u/Documents/Desktop");
         QCOMPARE(Tidier::isSound(result, QStringLiteral("/home/u/Desktop"), archive), sound);
         // The journal of an undo records the same moves the other way.
-        for (Move& move : result.moves)
-            std::swap(move.from, move.to);
+        MoveList back;
+        for (const Move& move : result.moves)
+            back.append({move.to, move.from});
+        result.moves = back;
         QCOMPARE(
             Tidier::isSound(result, QStringLiteral("/home/u/Desktop/"), archive, Tidier::Direction::undo),
             sound);
