@@ -224,9 +224,9 @@ class Desktop:
                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}")
         return "boolean true" in reply.stdout
 
-    def _start(self, *args, env=None, **kwargs):
+    def _start(self, *args, env=None, stderr=subprocess.DEVNULL, **kwargs):
         process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, **kwargs)
+                                   stderr=stderr, **kwargs)
         self.processes.append(process)
         return process
 

@@ -1262,8 +1262,19 @@ def case_awake_gnome_session(case):
         f.write("[GNOME Session]\nName=Sorvanel test\nRequiredComponents=holder;\n")
     # No autostart entries of the machine's: only what this case starts runs.
     env = dict(case.desktop.env, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config, XDG_CONFIG_DIRS=empty)
-    case.desktop._start("gnome-session", "--builtin", "--session=sorvanel-test", "--disable-acceleration-check", env=env)
-    wait_for("gnome-session on the bus", lambda: case.desktop._on_bus("org.gnome.SessionManager"), 15)
+    # 43 starts its components itself only when told to (--builtin); 48 has no such option
+    # and does so on its own when no systemd user instance is on the bus, as on this one.
+    mode = ["--builtin"] if "--builtin" in case.desktop.run("gnome-session", "--help").stdout else []
+    log_path = os.path.join(case.work, "gnome-session.log")
+    with open(log_path, "w") as log:
+        session = case.desktop._start("gnome-session", *mode, "--session=sorvanel-test", "--disable-acceleration-check",
+                                      env=env, stderr=log)
+    try:
+        wait_for("gnome-session on the bus", lambda: case.desktop._on_bus("org.gnome.SessionManager"), 15)
+    except Failure:
+        with open(log_path, errors="replace") as log:
+            said = log.read()[-2000:]
+        raise Failure(f"gnome-session {mode} (exit status {session.poll()}) did not come onto the bus; it said:\n{said}")
 
     def listed():
         return case.desktop.run("gnome-session-inhibit", "--list").stdout
