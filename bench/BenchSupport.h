@@ -12,7 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
 
 // Shared by the benchmark programs: a scratch desktop of mixed items and the figures.
 namespace BenchSupport {
@@ -113,6 +118,22 @@ inline void printRatio(const char* what, const Sample& measured, const Sample& f
     const double ratio = double(measured.wall) / double(floor.wall);
     std::printf("  %-40s %9.2fx  (cpu %.2fx; target <= %.1fx: %s)\n", what, ratio,
                 double(measured.cpu) / double(floor.cpu), target, ratio <= target ? "met" : "MISSED");
+}
+
+// Starts the built program with `desktop` as its demonstration desktop, its error output
+// silenced; its process id, or 0 when it did not start.
+inline pid_t startProgram(const std::string& build, const std::string& desktop) {
+    const std::string program = build + "/sorvanel";
+    std::vector<char*> arguments{const_cast<char*>(program.c_str()), const_cast<char*>("--demo-desktop"),
+                                 const_cast<char*>(desktop.c_str()), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t started = 0;
+    if (posix_spawn(&started, program.c_str(), &quiet, nullptr, arguments.data(), environ) != 0)
+        started = 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    return started;
 }
 
 } // namespace BenchSupport

@@ -87,19 +87,11 @@ int main(int argc, char* argv[]) {
 
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::string program = build + "/sorvanel";
-    const std::string desktopArg = desktop.toStdString();
-    std::vector<char*> programArgs{const_cast<char*>(program.c_str()), const_cast<char*>("--demo-desktop"),
-                                   const_cast<char*>(desktopArg.c_str()), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t sorvanel = 0;
-    if (posix_spawn(&sorvanel, program.c_str(), &quiet, nullptr, programArgs.data(), environ) != 0) {
+    const pid_t sorvanel = BenchSupport::startProgram(build, desktop.toStdString());
+    if (sorvanel == 0) {
         std::fputs("bench_ctl: the program did not start\n", stderr);
         return 1;
     }
-    posix_spawn_file_actions_destroy(&quiet);
     int waited = 0;
     while (runQuietly({ctl, "status"}) != 0 && ++waited < 200)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
