@@ -2,6 +2,7 @@
 #include "KeepToggle.h"
 
 #include "Counted.h"
+#include "FocusRing.h"
 #include "GlyphIcon.h"
 #include "Theme.h"
 #include "Transition.h"
@@ -23,6 +24,7 @@ KeepToggle::KeepToggle(QWidget* parent)
     , m_turn(new Transition(this, turnSpring)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::track(this);
     setText(QStringLiteral("Keep on desktop"));
     m_turn->jump(0);
 }
@@ -88,4 +90,8 @@ void KeepToggle::paintEvent(QPaintEvent*) {
     painter.drawText(
         QRectF(chevron.left() - Spacing - countWidth - 1, frame.top(), countWidth + 1, frame.height()),
         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_countText);
+
+    QPainterPath outline;
+    outline.addRoundedRect(frame, 6, 6);
+    FocusRing::paint(painter, this, outline);
 }

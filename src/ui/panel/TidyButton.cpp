@@ -3,6 +3,7 @@
 
 #include "AnimationClock.h"
 #include "ClockSubscription.h"
+#include "FocusRing.h"
 #include "PrimaryButton.h"
 #include "TidyMark.h"
 #include "Transition.h"
@@ -137,4 +138,5 @@ void TidyButton::paintEvent(QPaintEvent*) {
             paintPhaseLabel(p, frame, m_previous, 1 - k, sameGlyph ? 1 : 1 - 0.5 * k, labelColour, seconds);
         paintPhaseLabel(p, frame, m_phase, k, sameGlyph ? 1 : 0.5 + 0.5 * k, labelColour, seconds);
     });
+    FocusRing::paintCapsule(painter, this, QRectF(rect()));
 }

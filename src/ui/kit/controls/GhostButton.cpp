@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GhostButton.h"
 
+#include "FocusRing.h"
+
 #include <QPainter>
 
 namespace {
@@ -37,4 +39,5 @@ void GhostButton::paintEvent(QPaintEvent*) {
         painter.drawEllipse(frame);
     }
     paintLabel(painter, frame, 13, QFont::Medium, theme.mutedText());
+    FocusRing::paintCapsule(painter, this, frame);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PillMenu.h"
 
+#include "FocusRing.h"
 #include "Glyphs.h"
 #include "UiFont.h"
 
@@ -29,6 +30,7 @@ PillMenu::PillMenu(QWidget* parent)
     : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::track(this);
 }
 
 void PillMenu::setOptions(const QVariantList& options, Label label) {
@@ -112,4 +114,5 @@ void PillMenu::paintEvent(QPaintEvent*) {
     const qreal side = chevronSide();
     const QRectF box(Inset + textWidth + Spacing - side / 4, frame.center().y() - side / 2, side, side);
     Glyphs::paint(painter, Glyph::ChevronUpChevronDown, box, QFont::Bold, theme.faintText());
+    FocusRing::paintCapsule(painter, this, frame);
 }

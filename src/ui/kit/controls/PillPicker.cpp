@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PillPicker.h"
 
+#include "FocusRing.h"
 #include "SoftShadow.h"
 #include "Transition.h"
 #include "UiFont.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,6 +23,8 @@ PillPicker::PillPicker(QWidget* parent)
     : QWidget(parent)
     , m_arrival(new Transition(this, Spring{0.2, 1})) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    FocusRing::track(this);
     m_arrival->jump(1);
 }
 
@@ -93,9 +97,39 @@ void PillPicker::mouseReleaseEvent(QMouseEvent* event) {
     m_pressed = -1;
     if (event->button() != Qt::LeftButton || pressed < 0 || cellAt(event->position()) != pressed)
         return;
-    const QVariant option = m_options.at(pressed);
+    pick(pressed);
+}
+
+void PillPicker::pick(int index) {
+    const QVariant option = m_options.at(index);
     setSelection(option);
     Q_EMIT picked(option);
+}
+
+void PillPicker::keyPressEvent(QKeyEvent* event) {
+    const int count = int(m_options.size());
+    const int selected = selectedIndex();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        // With nothing selected the first press lands on the last pill, as on the first.
+        if (count > 0 && selected != 0)
+            pick(selected < 0 ? count - 1 : selected - 1);
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (count > 0 && selected != count - 1)
+            pick(selected + 1);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected >= 0)
+            pick(selected);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void PillPicker::paintHighlight(QPainter& painter, const QRectF& cell, qreal opacity, bool dark) const {
@@ -131,4 +165,5 @@ void PillPicker::paintEvent(QPaintEvent*) {
         painter.setPen(isSelected ? theme.text() : theme.mutedText());
         painter.drawText(cellRect(i), Qt::AlignCenter | Qt::TextSingleLine, label(m_options.at(i)));
     }
+    FocusRing::paintCapsule(painter, this, track);
 }

@@ -17,6 +17,9 @@ class Transition;
 // Pressing a pill shows it selected and then emits `picked`, even when it already was the
 // selection: a listener may answer by setting another selection (the panel's duration pills
 // switch Keep Awake off that way).
+//
+// From the keyboard it is one stop in the Tab chain: the arrow keys pick the neighbouring
+// pill, Space and Return press the selected one again.
 class PillPicker : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -57,10 +60,12 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int cellAt(QPointF pos) const;
+    void pick(int index);
     qreal fontSize() const { return m_compact ? 11.5 : 12; }
     void paintHighlight(QPainter& painter, const QRectF& cell, qreal opacity, bool dark) const;
 

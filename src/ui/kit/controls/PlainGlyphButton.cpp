@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlainGlyphButton.h"
 
+#include "FocusRing.h"
 #include "Theme.h"
 
 #include <QPainter>
@@ -16,6 +17,7 @@ PlainGlyphButton::PlainGlyphButton(Glyph glyph, qreal points, int weight, GlyphI
     , m_fill(fill) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::track(this);
 }
 
 QSize PlainGlyphButton::sizeHint() const {
@@ -30,4 +32,5 @@ void PlainGlyphButton::paintEvent(QPaintEvent*) {
     const qreal side = Glyphs::side(m_points);
     const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
     GlyphIcon::paintGlyph(painter, box, m_glyph, m_weight, m_fill, Theme::of(this).dark);
+    FocusRing::paintCapsule(painter, this, QRectF(rect()));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PrimaryButton.h"
 
+#include "FocusRing.h"
 #include "Transition.h"
 
 #include <QPainter>
@@ -55,4 +56,5 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
         paintCapsule(p, frame, pressed, theme);
         paintLabel(p, frame, LabelSize, LabelWeight, theme.dark ? Qt::black : Qt::white);
     });
+    FocusRing::paintCapsule(painter, this, QRectF(rect()));
 }

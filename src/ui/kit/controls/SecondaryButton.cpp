@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SecondaryButton.h"
 
+#include "FocusRing.h"
 #include "GoldShimmer.h"
 
 #include <QPainter>
@@ -54,4 +55,5 @@ void SecondaryButton::paintEvent(QPaintEvent*) {
         p.fillPath(GoldShimmer::border(frame, radius, 1), theme.hairline());
         paintLabel(p, frame, labelPoints(), QFont::Medium, theme.text());
     });
+    FocusRing::paintCapsule(painter, this, QRectF(rect()));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StyledButton.h"
 
+#include "FocusRing.h"
 #include "UiFont.h"
 
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 StyledButton::StyledButton(QWidget* parent)
     : QAbstractButton(parent) {
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::track(this);
 }
 
 void StyledButton::setGlyph(std::optional<Glyph> glyph) {

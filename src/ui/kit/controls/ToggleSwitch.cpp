@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToggleSwitch.h"
 
+#include "FocusRing.h"
 #include "SoftShadow.h"
 #include "Transition.h"
 
@@ -34,6 +35,7 @@ ToggleSwitch::ToggleSwitch(Size size, QWidget* parent)
     , m_knob(new Transition(this, Spring{0.25, 0.9})) {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    FocusRing::track(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -80,4 +82,5 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     knobShape.addEllipse(knob);
     SoftShadow::paint(painter, knobShape, QColor(0, 0, 0, 60), 1.5, QPointF(0, 0.5));
     painter.fillPath(knobShape, Qt::white);
+    FocusRing::paintCapsule(painter, this, track);
 }
