@@ -99,6 +99,36 @@ private Q_SLOTS:
         QApplication::setPalette(QPalette());
     }
 
+    // Tab goes switch → duration pills → "Keep the screen on"; the arrows then pick a length.
+    void keyboardReachesTheDurations() {
+        panel->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        auto* awakeSwitch = part<ToggleSwitch>("awakeSwitch");
+        auto* pills = part<PillPicker>("awakeDurations");
+        awakeSwitch->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(awakeSwitch, Qt::Key_Tab);
+        QVERIFY2(pills->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+
+        QTest::keyClick(pills, Qt::Key_Right);
+        QVERIFY(ModelFixture::answered(model()));
+        catchUp();
+        QCOMPARE(pills->selectedIndex(), 0);
+        QVERIFY(model().awake().active());
+        QTest::keyClick(pills, Qt::Key_Right);
+        QVERIFY(ModelFixture::answered(model()));
+        catchUp();
+        QCOMPARE(pills->selectedIndex(), 1);
+        QTest::keyClick(pills, Qt::Key_Left);
+        QVERIFY(ModelFixture::answered(model()));
+        catchUp();
+        QCOMPARE(pills->selectedIndex(), 0);
+
+        QTest::keyClick(pills, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next);
+        QCOMPARE(next->parentWidget(), part<QWidget>("keepScreenOn"));
+    }
+
     void keepAwakeStates_data() {
         QTest::addColumn<int>("minutes"); // -1: no session
         QTest::addColumn<bool>("screenOn");

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void longArchivePathLosesItsMiddle();
     void previewFollowsTheGrouping();
     void controlsWriteThroughTheModel();
+    void tabReachesThePickersInReadingOrder();
     void shotsRenderEveryScheduleInBothSchemes();
 };
 
@@ -221,6 +222,39 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
     menuItem(view.findChild<PillMenu*>(QStringLiteral("ageMenu")), QStringLiteral("Older than a week"))
         ->trigger();
     QCOMPARE(model.settings().minAgeDays(), 7);
+}
+
+void tst_SettingsView::tabReachesThePickersInReadingOrder() {
+    ModelFixture fixture;
+    AppModel& model = fixture.createModel();
+    fixture.settle();
+    SettingsView view(model);
+    view.resize(view.sizeHint());
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    settleViews();
+
+    auto* appearance = view.findChild<PillPicker*>(QStringLiteral("appearancePicker"));
+    auto* grouping = view.findChild<PillPicker*>(QStringLiteral("groupingPicker"));
+    appearance->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> visited{appearance};
+    for (int step = 0; step < 60 && !visited.contains(grouping); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now && now != appearance);
+        // Down the window: each stop sits below the last or beside it on the same row.
+        const int lastTop = visited.last()->mapTo(&view, QPoint()).y();
+        const int top = now->mapTo(&view, QPoint()).y();
+        QVERIFY2(top + now->height() > lastTop, qPrintable(now->objectName()));
+        visited.append(now);
+    }
+    QVERIFY2(visited.contains(grouping), "Tab reaches \"Group by\"");
+
+    const Grouping before = model.settings().grouping();
+    QTest::keyClick(grouping, before == Grouping::month ? Qt::Key_Left : Qt::Key_Right);
+    QVERIFY(model.settings().grouping() != before);
+    QCOMPARE(grouping->selection().toInt(), int(model.settings().grouping()));
 }
 
 void tst_SettingsView::shotsRenderEveryScheduleInBothSchemes() {
