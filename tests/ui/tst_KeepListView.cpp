@@ -68,6 +68,7 @@ private Q_SLOTS:
     void aCappedListScrollsWithTheWheelAndTheKeys();
     void pressingARowFlipsItsKeep_data();
     void pressingARowFlipsItsKeep();
+    void keyboardMovesACurrentRowAndSpaceTicksIt();
     void contextMenuOffersTheOtherChoiceAndReveal_data();
     void contextMenuOffersTheOtherChoiceAndReveal();
     void rightClickOpensTheMenuOfTheRowUnderIt();
@@ -196,7 +197,11 @@ void tst_KeepListView::aCappedListScrollsWithTheWheelAndTheKeys() {
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(list->viewport(), &wheel);
     } else {
-        QTest::keyClick(list, Qt::Key(key));
+        // The keys move the current row; the list follows once it passes the last row shown
+        // (a first Page Down goes to the bottom of the page).
+        const int presses = key == Qt::Key_Down ? 8 : 2;
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(list, Qt::Key(key));
     }
     QVERIFY2(list->verticalScrollBar()->value() > 0, "the list scrolls");
 }
@@ -227,6 +232,49 @@ void tst_KeepListView::pressingARowFlipsItsKeep() {
     QCOMPARE(keptAt(view, 1), !keep.isEmpty());
     QTest::mouseClick(rows, Qt::LeftButton, {}, pointOn(view, 1, onMark));
     QCOMPARE(model.settings().keepNames().isEmpty(), !keep.isEmpty());
+}
+
+void tst_KeepListView::keyboardMovesACurrentRowAndSpaceTicksIt() {
+    ModelFixture fixture;
+    AppModel& model =
+        modelWith(fixture, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+    KeepListView view(model, 168);
+    view.resize(400, view.height());
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    catchUp(fixture);
+    QListView* list = view.listView();
+
+    // Tab's focus draws the current row; a click's does not.
+    list->clearFocus();
+    list->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list->currentIndex().row(), 0);
+    const QImage ringed = list->viewport()->grab().toImage();
+    list->clearFocus();
+    list->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QVERIFY2(list->viewport()->grab().toImage() != ringed, "the ring is for the keyboard only");
+    list->clearFocus();
+    list->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list->viewport()->grab().toImage(), ringed);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 2);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(model.settings().keepNames(), QStringList{QStringLiteral("c.txt")});
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(keptAt(view, 2));
+    QCOMPARE(list->currentIndex().row(), 2);
+
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(keptAt(view, 1));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(model.settings().keepNames(), QStringList{QStringLiteral("b.txt")});
 }
 
 void tst_KeepListView::contextMenuOffersTheOtherChoiceAndReveal_data() {

@@ -2,6 +2,7 @@
 #include "KeepListDelegate.h"
 
 #include "FileIcon.h"
+#include "FocusRing.h"
 #include "Glyphs.h"
 #include "KeepListModel.h"
 #include "Theme.h"
@@ -71,6 +72,12 @@ void KeepListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(QRectF(x, 0, available, frame.height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       QFontMetricsF(font).elidedText(name, Qt::ElideMiddle, available));
+    // The current row, shown only while the keyboard has brought focus to the list.
+    if ((option.state & QStyle::State_HasFocus) && option.widget && FocusRing::shown(option.widget)) {
+        QPainterPath outline;
+        outline.addRoundedRect(frame, 7, 7);
+        FocusRing::paintShape(*painter, theme, outline);
+    }
     painter->restore();
 }
 

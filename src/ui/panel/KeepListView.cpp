@@ -2,11 +2,13 @@
 #include "KeepListView.h"
 
 #include "AppModel.h"
+#include "FocusRing.h"
 #include "KeepListDelegate.h"
 #include "KeepListModel.h"
 #include "Theme.h"
 #include "ThemedLabel.h"
 
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
@@ -14,25 +16,46 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr int ListInset = 4;
-// The step of the wheel (a notch is three) and of the arrow keys; the list's own step, a
-// whole row, jumps too far for so short a list.
+// The step of the wheel (a notch is three); the list's own step, a whole row, jumps too far
+// for so short a list.
 constexpr int ScrollStep = 20;
 
-// The list inside the quiet field, its rows kept clear of the field's edges. The keys scroll
-// it as they would a scroll area: there is no current row to move.
+// The list inside the quiet field, its rows kept clear of the field's edges. Keyboard focus
+// gives it a current row (the first, unless one was current before); the arrow keys move it
+// and Space or Return press it as a click would.
 class RowList : public QListView {
 public:
-    explicit RowList(QWidget* parent)
-        : QListView(parent) {
+    RowList(QWidget* parent, std::function<void(const QModelIndex&)> press)
+        : QListView(parent)
+        , m_press(std::move(press)) {
         setViewportMargins(ListInset, ListInset, ListInset, ListInset);
+        FocusRing::track(this);
     }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override { QAbstractScrollArea::keyPressEvent(event); }
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (currentIndex().isValid())
+                m_press(currentIndex());
+            return;
+        default:
+            // The first key moves from the first row, even before focus gave the list one.
+            if (!currentIndex().isValid() && model()->rowCount() > 0)
+                setCurrentIndex(model()->index(0, 0));
+            QListView::keyPressEvent(event);
+        }
+    }
+
+private:
+    std::function<void(const QModelIndex&)> m_press;
 };
 
 } // namespace
@@ -45,7 +68,7 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
                               ThemedLabel::Tone::muted, this))
     , m_rows(new KeepListModel(this))
     , m_delegate(new KeepListDelegate(this))
-    , m_list(new RowList(this)) {
+    , m_list(new RowList(this, [this](const QModelIndex& index) { flip(index); })) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -18,6 +18,13 @@ bool fromKeyboard(Qt::FocusReason reason) {
            reason == Qt::ShortcutFocusReason;
 }
 
+// Focus that leaves for another window or a menu and comes back is the same focus: the ring
+// it had returns with it.
+bool passing(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
 // One filter for every control: it keeps no state of its own.
 class Watcher : public QObject {
 public:
@@ -25,12 +32,10 @@ public:
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        const bool keyboard =
-            event->type() == QEvent::FocusIn && fromKeyboard(static_cast<QFocusEvent*>(event)->reason());
-        if (widget->property(KeyboardFocus).toBool() != keyboard) {
-            widget->setProperty(KeyboardFocus, keyboard);
-            widget->update();
-        }
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!passing(reason))
+            widget->setProperty(KeyboardFocus, event->type() == QEvent::FocusIn && fromKeyboard(reason));
+        widget->update();
         return false;
     }
 };
@@ -53,8 +58,11 @@ bool shown(const QWidget* control) {
 }
 
 void paint(QPainter& painter, const QWidget* control, const QPainterPath& shape) {
-    if (!shown(control))
-        return;
+    if (shown(control))
+        paintShape(painter, Theme::of(control), shape);
+}
+
+void paintShape(QPainter& painter, const Theme& theme, const QPainterPath& shape) {
     // Kept inside the shape so it is never clipped by the control's own bounds.
     QPainterPathStroker stroker;
     stroker.setWidth(2 * Width);
@@ -62,7 +70,6 @@ void paint(QPainter& painter, const QWidget* control, const QPainterPath& shape)
     // A thin halo inside the ring parts it from a fill of the same hue (the gold buttons).
     stroker.setWidth(2 * (Width + 1));
     const QPainterPath halo = stroker.createStroke(shape).intersected(shape).subtracted(ring);
-    const Theme theme = Theme::of(control);
     painter.save();
     painter.setOpacity(1);
     painter.setRenderHint(QPainter::Antialiasing);

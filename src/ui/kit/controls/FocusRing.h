@@ -3,6 +3,8 @@
 
 #include <QPainterPath>
 
+struct Theme;
+
 class QPainter;
 class QWidget;
 
@@ -20,6 +22,9 @@ bool shown(const QWidget* control);
 
 // Strokes `shape` in the theme's accent, inside it, when `control` shows the ring.
 void paint(QPainter& painter, const QWidget* control, const QPainterPath& shape);
+// Strokes `shape` whatever the focus: for parts drawn on a control's behalf (a list's current row).
+void paintShape(QPainter& painter, const Theme& theme, const QPainterPath& shape);
+
 // The same for a capsule (rounded to half its height) filling `rect`.
 void paintCapsule(QPainter& painter, const QWidget* control, const QRectF& rect);
 
