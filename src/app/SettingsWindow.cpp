@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,6 +43,9 @@ SettingsWindow::SettingsWindow(QWidget* content, QWidget* parent)
     // The view sets its own height as its content changes; the window follows.
     content->installEventFilter(this);
     fitContent();
+    // A settings window closes from the keyboard as the desktop's dialogs do.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -7,8 +7,9 @@ class QScrollArea;
 
 // The settings window: a normal top-level window (with a taskbar entry while it is open)
 // that takes the size of the settings view inside it, scrolling it only where the screen
-// is too low for all of it, so that the whole window stays on the screen. Closing it only
-// hides it, so the next opening shows the same window where the user left it.
+// is too low for all of it, so that the whole window stays on the screen. Closing it (also
+// with Escape or Ctrl+W) only hides it, so the next opening shows the same window where the
+// user left it.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 

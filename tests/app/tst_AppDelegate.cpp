@@ -8,12 +8,14 @@
 #include "Popover.h"
 #include "SettingsWindow.h"
 #include "StatusItem.h"
+#include "TestSupport.h"
 #include "TrayController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QtTest>
 
@@ -179,6 +181,65 @@ private Q_SLOTS:
         QCOMPARE(shell->settingsWindow(), window);
         QCOMPARE(window->pos(), moved);
         QCOMPARE(shell->activationPolicy(), ActivationPolicy::regular);
+    }
+
+    // Escape closes the panel from whichever control the keyboard is on, the keep list too.
+    void escapeClosesThePanel_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the Keep awake switch") << QStringLiteral("awakeSwitch");
+        QTest::newRow("the duration pills") << QStringLiteral("awakeDurations");
+        QTest::newRow("the keep list") << QStringLiteral("keepList");
+    }
+
+    void escapeClosesThePanel() {
+        QFETCH(QString, focused);
+        ModelFixture fixture;
+        Settings(fixture.store).setWelcomed();
+        QVERIFY(TestSupport::writeFile(fixture.onDesktop(QStringLiteral("notes.txt"))));
+        Shell shell(fixture);
+        shell.model.refreshDesktop();
+        QVERIFY(fixture.settle());
+        shell->togglePopover();
+        Popover& popover = shell->popover();
+        QVERIFY(popover.shown());
+        QVERIFY(QTest::qWaitForWindowExposed(&popover));
+        QWidget* target = nullptr;
+        if (focused == QLatin1String("keepList")) {
+            popover.findChild<QAbstractButton*>(QStringLiteral("keepToggle"))->click();
+            target = popover.findChild<QListView*>();
+        } else {
+            target = popover.findChild<QWidget*>(focused);
+        }
+        QVERIFY(target);
+        QTRY_VERIFY(target->isVisible());
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!popover.shown());
+    }
+
+    void escapeAndCtrlWCloseTheSettings_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+
+    void escapeAndCtrlWCloseTheSettings() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ModelFixture fixture;
+        Shell shell(fixture);
+        shell->openSettings();
+        SettingsWindow* window = shell->settingsWindow();
+        QVERIFY(window && window->isVisible());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* picker = window->findChild<QWidget*>(QStringLiteral("appearancePicker"));
+        picker->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!window->isVisible());
+        QTRY_COMPARE(shell->activationPolicy(), ActivationPolicy::accessory);
     }
 
     void aboutShowsTheVersionAndNoTaskbarEntry() {
