@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "TrayController.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
