@@ -5,6 +5,7 @@
 #include "AppModel.h"
 #include "EyeGeometry.h"
 #include "Glyphs.h"
+#include "PanelView.h"
 #include "PanelWindow.h"
 #include "Placement.h"
 #include "Popover.h"
@@ -87,6 +88,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_views = std::make_unique<ShellViews>(model());
     m_popover->setContent(m_views->panel());
+    if (auto* panel = qobject_cast<PanelView*>(m_views->panel()))
+        connect(m_popover.get(), &Popover::roomChanged, panel, &PanelView::setHeightLimit);
     installHooks();
     model().start();
     m_tray->attach(model());
