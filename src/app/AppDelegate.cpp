@@ -88,7 +88,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_views = std::make_unique<ShellViews>(model());
     m_popover->setContent(m_views->panel());
-    if (auto* panel = qobject_cast<PanelView*>(m_views->panel()))
+    if (auto* panel = qobject_cast<PanelView*>(m_popover->content()))
         connect(m_popover.get(), &Popover::roomChanged, panel, &PanelView::setHeightLimit);
     installHooks();
     model().start();
