@@ -266,6 +266,8 @@ void AppDelegate::showAbout() {
     m_popover->dismiss();
     if (!m_about) {
         m_about = new AboutDialog();
+        if (m_views)
+            m_views->bindScheme(m_about);
         m_about->adjustSize();
         m_about->move(centred(m_about->size()));
     }
