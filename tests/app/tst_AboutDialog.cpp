@@ -3,6 +3,7 @@
 #include "SchemePalette.h"
 #include "Theme.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QtTest>
 
