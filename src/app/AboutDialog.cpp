@@ -2,10 +2,26 @@
 #include "AboutDialog.h"
 #include "AppIcon.h"
 #include "AppInfo.h"
+#include "EyeMark.h"
+#include "Theme.h"
 #include "UiFont.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// `over` laid on the opaque `under`.
+QColor composite(const QColor& over, const QColor& under) {
+    const qreal a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+                            float(over.greenF() * a + under.greenF() * (1 - a)),
+                            float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+} // namespace
 
 const QString AboutDialog::credits =
     QStringLiteral("Keeps your Mac awake when you need it, and sweeps your desktop into tidy dated folders.");
@@ -23,12 +39,13 @@ AboutDialog::AboutDialog(QWidget* parent)
     layout->setSpacing(6);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* icon = new QLabel(this);
-    QPixmap pixmap = QPixmap::fromImage(AppIcon::image(int(64 * devicePixelRatioF())));
-    pixmap.setDevicePixelRatio(devicePixelRatioF());
-    icon->setPixmap(pixmap);
-    icon->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(icon);
+    // The eye itself on the card, as the settings header shows it: the tray icon's tile
+    // would stand out as a square of another colour.
+    auto* icon = new EyeMark(this);
+    icon->setObjectName(QStringLiteral("eye"));
+    icon->setOpen(true);
+    icon->setFixedSize(72, 56);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(4);
 
     auto* name = new QLabel(QStringLiteral("Sorvanel"), this);
@@ -53,10 +70,41 @@ AboutDialog::AboutDialog(QWidget* parent)
     creditsLabel->setWordWrap(true);
     creditsLabel->setAlignment(Qt::AlignHCenter);
     creditsLabel->setFixedWidth(240);
-    QPalette palette = creditsLabel->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    creditsLabel->setPalette(palette);
     layout->addWidget(creditsLabel);
+    restyle();
+}
+
+AboutDialog::Colours AboutDialog::colours(const Theme& theme) {
+    // The card over the backdrop's lighter end, as the settings' cards lie on it.
+    const QColor surface =
+        composite(theme.cardFill(), theme.dark ? QColor(22, 22, 27) : QColor(253, 253, 252));
+    QColor secondary = theme.text();
+    // Stronger than the views' muted text in the light scheme, which is for short labels
+    // beside controls: a sentence of small text needs 4.5:1 on its card.
+    secondary.setAlphaF(theme.dark ? 0.62f : 0.68f);
+    return {surface, composite(theme.text(), surface), composite(secondary, surface)};
+}
+
+void AboutDialog::restyle() {
+    const Colours scheme = colours(Theme::of(this));
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        const bool secondary = label->objectName() == QLatin1String("credits") ||
+                               label->objectName() == QLatin1String("version");
+        palette.setColor(QPalette::WindowText, secondary ? scheme.secondary : scheme.text);
+        label->setPalette(palette);
+    }
+    update();
+}
+
+void AboutDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void AboutDialog::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), colours(Theme::of(this)).surface);
 }
 
 QString AboutDialog::versionText() const {

@@ -5,6 +5,7 @@
 #include "AppModel.h"
 #include "EyeGeometry.h"
 #include "Glyphs.h"
+#include "PanelView.h"
 #include "PanelWindow.h"
 #include "Placement.h"
 #include "Popover.h"
@@ -87,6 +88,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     m_views = std::make_unique<ShellViews>(model());
     m_popover->setContent(m_views->panel());
+    if (auto* panel = qobject_cast<PanelView*>(m_popover->content()))
+        connect(m_popover.get(), &Popover::roomChanged, panel, &PanelView::setHeightLimit);
     installHooks();
     model().start();
     m_tray->attach(model());
@@ -263,6 +266,8 @@ void AppDelegate::showAbout() {
     m_popover->dismiss();
     if (!m_about) {
         m_about = new AboutDialog();
+        if (m_views)
+            m_views->bindScheme(m_about);
         m_about->adjustSize();
         m_about->move(centred(m_about->size()));
     }

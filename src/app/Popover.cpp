@@ -52,6 +52,8 @@ void Popover::showAt(const QRect& anchor) {
     m_anchor = anchor;
     m_closing = false;
     m_fade->stop();
+    if (const QRect free = area(); free.isValid())
+        Q_EMIT roomChanged(free.height());
     adjustSize();
     place();
     m_edge->showWhereNoShadow();
@@ -134,15 +136,22 @@ void Popover::hideEvent(QHideEvent* event) {
     Q_EMIT closed();
 }
 
-void Popover::place() {
+QRect Popover::area() const {
     QScreen* screen = QGuiApplication::screenAt(m_anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return {};
     // The window manager takes the desktop's panels off the available area; where it does
     // not, or none runs, their struts are read here, so the panel never covers them.
-    const QPoint topLeft = Placement::popover(m_anchor, size(), X11Desktop::clearOfPanels(screen->availableGeometry()));
+    return X11Desktop::clearOfPanels(screen->availableGeometry());
+}
+
+void Popover::place() {
+    const QRect free = area();
+    if (!free.isValid())
+        return;
+    const QPoint topLeft = Placement::popover(m_anchor, size(), free);
     if (topLeft != pos())
         move(topLeft);
 }

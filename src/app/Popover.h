@@ -33,6 +33,9 @@ public:
 
 Q_SIGNALS:
     void closed();
+    // The height of the free area of the screen it opens on, told before it takes its size,
+    // so that content taller than a short screen can give up room.
+    void roomChanged(int height);
     // A press outside the panel, which closes it and goes no further (see the constructor):
     // where and with which button, so that a right click on the tray icon can still open
     // the menu.
@@ -46,6 +49,7 @@ protected:
 
 private:
     void place();
+    QRect area() const;
 
     QWidget* m_content = nullptr;
     QRect m_anchor;

@@ -39,6 +39,10 @@ void ShellViews::setDialogParent(QWidget* window) {
     m_chooser->setParentWindow(window);
 }
 
+void ShellViews::bindScheme(QWidget* window) {
+    m_appearance->bind(window);
+}
+
 void ShellViews::showSampleToast() {
     Toast::shared().show(QStringLiteral("Desktop cleaned"),
                          QStringLiteral("9 items moved to 2026 December 03"), QStringLiteral("sparkles"), 12);

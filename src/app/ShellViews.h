@@ -23,6 +23,8 @@ public:
     // A new settings view; folder dialogs open over `window` once it holds the view.
     QWidget* settings();
     void setDialogParent(QWidget* window);
+    // Keeps a window of the shell's own (the about box) in the model's colour scheme.
+    void bindScheme(QWidget* window);
 
     // The toast a preview start shows.
     static void showSampleToast();

@@ -30,6 +30,9 @@ private Q_SLOTS:
             << QRect(1000, 2, 24, 24) << panel << QRect(0, 28, 1920, 1052) << QPoint(832, 30);
         QTest::newRow("wider than the screen: from its left edge")
             << QRect(100, 0, 24, 24) << QSize(400, 200) << QRect(0, 0, 320, 480) << QPoint(0, 28);
+        // 1366x768 with a 28-point top bar: a panel as tall as the free area fills it exactly.
+        QTest::newRow("as tall as a short screen's free area")
+            << QRect(1300, 2, 24, 24) << QSize(360, 740) << QRect(0, 28, 1366, 740) << QPoint(1006, 28);
         QTest::newRow("pointer anchor") << QRect(700, 300, 1, 1) << panel << screen << QPoint(521, 305);
         // No icon rectangle (StatusNotifierItem hosts): the pointer lies on the host's panel,
         // outside the area; the panel still stays clear of it.

@@ -558,6 +558,56 @@ def case_panel_edges(case):
         check(program.stop() == 0, "the program did not end cleanly")
 
 
+def case_panel_short_screen(case):
+    """On a 1366x768 screen the panel with the keep list of a full desktop open lies wholly on
+    the screen, footer and all, light and dark; the list scrolls inside it."""
+    for i in range(40):
+        with open(os.path.join(case.demo, f"file {i:02d}.txt"), "w") as f:
+            f.write("x")
+    for scheme, appearance in (("light", 1), ("dark", 2)):
+        case.desktop.close()
+        case.desktop = Desktop(case.work, case.artifacts, size="1366x768")
+        write_config(case, appearance)
+        program = case.start()
+        mark = program.mark()
+        case.desktop.click(*case.icon().centre)
+        program.wait_log(r"panel shown at", 10, mark)
+        closed = wait_for("the panel", case.panel, 10)
+        time.sleep(0.5)
+        # "Keep on desktop" is the row 148 above the closed panel's bottom edge.
+        case.desktop.click(closed.x + closed.w - 60, closed.y + closed.h - 148)
+        time.sleep(1.0)
+        panel = wait_for("the panel", case.panel, 10)
+        x, y, w, h = panel.x, panel.y, panel.w, panel.h
+        case.shot(f"panel-1366x768-{scheme}")
+        check(h > 640, f"the panel is {h} high: is the keep list open?")
+        check(y >= 0 and y + h <= 768 and x >= 0 and x + w <= 1366,
+              f"the panel {x},{y} {w}x{h} runs off the 1366x768 screen ({scheme})")
+        check(program.stop() == 0, "the program did not end cleanly")
+
+
+def case_about_box(case):
+    """The about box from the menu is drawn in the program's scheme, light and dark: a card
+    of the scheme behind the icon and the text."""
+    for scheme, appearance in (("light", 1), ("dark", 2)):
+        case.desktop.close()
+        case.desktop = Desktop(case.work, case.artifacts)
+        write_config(case, appearance)
+        program = case.start()
+        open_menu(case, program)
+        mark = program.mark()
+        # From nothing selected, Up reaches "Quit Sorvanel" and then "About Sorvanel".
+        case.desktop.keys("Up", "Up", "Return")
+        program.wait_log(r"about shown", 10, mark)
+        about = wait_for("the about box", lambda: case.window_named("About Sorvanel"), 10)
+        time.sleep(0.5)
+        shot = case.shot(f"about-{scheme}")
+        corner = pixels(shot, about.x + 4, about.y + about.h - 8, 1, 1)[(0, 0)]
+        check((sum(corner) > 600) if scheme == "light" else (sum(corner) < 150),
+              f"the {scheme} about box is drawn {corner}, not in its scheme")
+        check(program.stop() == 0, "the program did not end cleanly")
+
+
 def case_settings_screens(case):
     """The settings window on a short screen (1440x900) lies wholly on it and scrolls under a
     scroll bar of the program's look, in both schemes; on 1920x1080 it is as tall as its
@@ -1372,6 +1422,8 @@ CASES = {
     "first_run": case_first_run,
     "settings_screens": case_settings_screens,
     "panel_edges": case_panel_edges,
+    "panel_short_screen": case_panel_short_screen,
+    "about_box": case_about_box,
     "no_tray": case_no_tray,
     "system_colours": case_system_colours,
     "sni_menu": case_sni_menu,

@@ -8,6 +8,7 @@
 #include "SchemePalette.h"
 #include "SecondaryButton.h"
 #include "ToggleSwitch.h"
+#include "UiFont.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void choosingFromTheMenuWritesTheSelection();
     void switchReportsOnlyTheUsersFlips();
     void cardShadowFollowsTheCard();
+    void pillLabelsFitTheirPills_data();
+    void pillLabelsFitTheirPills();
 };
 
 void tst_Controls::disabledButtonsFade_data() {
@@ -216,6 +219,49 @@ void tst_Controls::cardShadowFollowsTheCard() {
     QVERIFY(shadowOf(&second)->geometry().contains(card->geometry()));
     delete card;
     QVERIFY2(!shadowOf(&second), "the shadow goes with the card");
+}
+
+void tst_Controls::pillLabelsFitTheirPills_data() {
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<bool>("alike");
+    // The settings header's appearance picker: "Automatic" is wider than a third of 210.
+    QTest::newRow("appearance at 210")
+        << QStringLiteral("Automatic Light Dark").split(QLatin1Char(' ')) << 210 << true << false;
+    QTest::newRow("appearance at 170")
+        << QStringLiteral("Automatic Light Dark").split(QLatin1Char(' ')) << 170 << true << false;
+    QTest::newRow("group by at 170") << QStringLiteral("Day Week Month").split(QLatin1Char(' ')) << 170
+                                     << false << true;
+    QTest::newRow("durations at 312")
+        << QStringLiteral("5m 15m 30m 1h 2h 5h \u221e").split(QLatin1Char(' ')) << 312 << false << true;
+}
+
+void tst_Controls::pillLabelsFitTheirPills() {
+    QFETCH(QStringList, labels);
+    QFETCH(int, width);
+    QFETCH(bool, compact);
+    QFETCH(bool, alike);
+    PillPicker picker;
+    picker.setCompact(compact);
+    picker.setOptions<QString>(labels, [](const QString& text) { return text; });
+    picker.resize(width, picker.sizeHint().height());
+    QVERIFY(picker.textSize() >= 11);
+    const QFontMetricsF metrics(UiFont::make(picker.textSize(), QFont::DemiBold));
+    qreal end = 0;
+    for (int i = 0; i < labels.size(); ++i) {
+        const QRectF cell = picker.cellRect(i);
+        QVERIFY2(cell.left() >= end && QRectF(picker.rect()).contains(cell),
+                 qPrintable(QStringLiteral("pill %1 overlaps its neighbour or leaves the track").arg(i)));
+        QVERIFY2(metrics.horizontalAdvance(labels.at(i)) <= cell.width(),
+                 qPrintable(QStringLiteral("\"%1\" is cut off: %2 wide in a pill of %3")
+                                .arg(labels.at(i))
+                                .arg(metrics.horizontalAdvance(labels.at(i)))
+                                .arg(cell.width())));
+        if (alike)
+            QCOMPARE(cell.width(), picker.cellRect(0).width());
+        end = cell.right();
+    }
 }
 
 SORVANEL_TEST_MAIN(tst_Controls)

@@ -21,6 +21,7 @@
 #include "ToggleSwitch.h"
 
 #include <QListView>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -410,6 +411,34 @@ private Q_SLOTS:
         QCOMPARE(toggle->chevronDegrees(), 0.0);
         QVERIFY(!shows("keepList"));
         QCOMPARE(panel->contentHeight(), closed);
+    }
+
+    // A 1366x768 screen with a 28-point top bar leaves 740: with the keep list of a full desktop
+    // open the panel would be taller, so the list gives up rows and scrolls the rest.
+    void keepListFitsAShortScreen() {
+        putOnDesktop(30);
+        QTest::mouseClick(part<KeepToggle>("keepToggle"), Qt::LeftButton);
+        catchUp();
+        finishAnimations();
+        auto* keepList = part<KeepListView>("keepList");
+        const int tall = panel->contentHeight();
+        QVERIFY2(tall > 740, "the fixture's panel fits the short screen anyway");
+
+        panel->setHeightLimit(740);
+        catchUp();
+        QVERIFY(panel->contentHeight() <= 740);
+        QVERIFY(panel->contentHeight() >= 740 - 2);
+        QCOMPARE(panel->sizeHint().height(), panel->contentHeight());
+        QVERIFY(keepList->height() < KeepListView::listHeight(30, 196));
+        QVERIFY(shows("keepList"));
+        QVERIFY(keepList->listView()->verticalScrollBar()->maximum() > 0);
+        auto* bar = keepList->findChild<QScrollBar*>(QStringLiteral("overlayScrollBar"));
+        QVERIFY(bar && bar->isVisibleTo(panel.get()));
+
+        // On a tall screen again it takes its usual height.
+        panel->setHeightLimit(0);
+        catchUp();
+        QCOMPARE(panel->contentHeight(), tall);
     }
 
     // The panel draws in the scheme of its window, which the binder keeps with the model's.

@@ -16,6 +16,7 @@
 #include "Theme.h"
 #include "ThemedLabel.h"
 #include "ToggleSwitch.h"
+#include "UiFont.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -201,7 +202,12 @@ void tst_SettingsView::controlsWriteThroughTheModel() {
     QCOMPARE(view.findChild<KeepListView*>()->height(), 168);
 
     auto* appearance = view.findChild<PillPicker*>(QStringLiteral("appearancePicker"));
-    QVERIFY2(appearance->width() >= appearance->sizeHint().width(), "\"Automatic\" does not fit its pill");
+    // 210 wide with any desktop font, "Automatic" whole in its pill.
+    QCOMPARE(appearance->width(), 210);
+    QVERIFY2(QRectF(appearance->rect()).contains(appearance->cellRect(2)), "\"Dark\" leaves the track");
+    QVERIFY2(QFontMetricsF(UiFont::make(appearance->textSize(), QFont::DemiBold))
+                     .horizontalAdvance(QStringLiteral("Automatic")) <= appearance->cellRect(0).width(),
+             "\"Automatic\" does not fit its pill");
     QTest::mouseClick(appearance, Qt::LeftButton, {}, appearance->cellRect(2).center().toPoint());
     QCOMPARE(model.settings().appearance(), Appearance::dark);
     settleViews();

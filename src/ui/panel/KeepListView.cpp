@@ -5,6 +5,7 @@
 #include "FocusRing.h"
 #include "KeepListDelegate.h"
 #include "KeepListModel.h"
+#include "OverlayScrollBar.h"
 #include "Theme.h"
 #include "ThemedLabel.h"
 
@@ -87,6 +88,7 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setSingleStep(ScrollStep);
+    new OverlayScrollBar(m_list);
     // Rows are pressed like buttons: nothing is selected or edited.
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -104,6 +106,16 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
 
 int KeepListView::listHeight(int count, qreal maxHeight) {
     return int(std::min<qreal>(KeepListDelegate::rowStep * count + 2 * ListInset, maxHeight));
+}
+
+bool KeepListView::setMaxHeight(qreal maxHeight) {
+    if (maxHeight == m_maxHeight)
+        return false;
+    m_maxHeight = maxHeight;
+    // Only the height follows: the rows stay as they are.
+    if (const qsizetype count = m_model.desktop().items().size(); count > 0)
+        setFixedHeight(listHeight(int(count), m_maxHeight));
+    return true;
 }
 
 void KeepListView::refresh() {

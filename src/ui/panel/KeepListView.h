@@ -12,7 +12,8 @@ class QModelIndex;
 class ThemedLabel;
 
 // The tickable list of the desktop's items that tidying leaves alone, on a quiet rounded
-// field. It grows with the list up to `maxHeight` and scrolls beyond (with no bars shown);
+// field. It grows with the list up to `maxHeight` and scrolls beyond (with the kit's thin
+// overlay bar);
 // an empty desktop shows a line that says so. Pressing a row keeps the item on the desktop
 // or lets tidying take it again; right-clicking offers the same and showing the item in the
 // file browser. Rows are drawn, not built: a desktop of any size costs the rows on screen.
@@ -22,6 +23,9 @@ public:
     KeepListView(AppModel& model, qreal maxHeight, QWidget* parent = nullptr);
 
     qreal maxHeight() const { return m_maxHeight; }
+    // Less room on a short screen: the list takes this height at most and scrolls the rest.
+    // False when that was the height already.
+    bool setMaxHeight(qreal maxHeight);
 
     // Each row is 28 high with 1 between rows, and 4 of inset above and below.
     static int listHeight(int count, qreal maxHeight);

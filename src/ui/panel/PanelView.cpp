@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -72,6 +73,7 @@ void PanelView::refreshBanner() {
     // A leaving banner keeps its last words while it slides away.
     m_banner->refresh(flash.value_or(m_banner->text()));
     showBanner(flash.has_value());
+    fitKeepList();
     layoutParts();
 }
 
@@ -123,6 +125,26 @@ QSize PanelView::sizeHint() const {
 
 QSize PanelView::minimumSizeHint() const {
     return sizeHint();
+}
+
+void PanelView::setHeightLimit(int limit) {
+    if (limit == m_heightLimit)
+        return;
+    m_heightLimit = limit;
+    fitKeepList();
+    layoutParts();
+}
+
+void PanelView::fitKeepList() {
+    if (m_heightLimit <= 0) {
+        m_tidy->setKeepListRoom(std::numeric_limits<int>::max());
+        return;
+    }
+    // Everything but the keep list, with the banner where it is going: the list takes the rest.
+    // Measured on a settled layout only (the panel about to open, the banner changing), where
+    // the card's height and the list's share agree.
+    const int others = place(m_bannerPresence.target()).total - m_tidy->keepListShare();
+    m_tidy->setKeepListRoom(m_heightLimit - others);
 }
 
 void PanelView::layoutParts() {

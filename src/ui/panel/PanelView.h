@@ -41,6 +41,10 @@ public:
     bool animating() const;
     int contentHeight() const;
 
+    // The tallest the panel may be (the height of the screen's free area; 0 for no limit):
+    // the keep list gives up rows to stay within it.
+    void setHeightLimit(int limit);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -60,6 +64,7 @@ private:
     Placement place() const;
     Placement place(double bannerShown) const;
     void layoutParts();
+    void fitKeepList();
     void placeBackdrop(int contentHeight);
     void fadeBanner(qreal opacity);
     void showBanner(bool shown);
@@ -76,4 +81,5 @@ private:
     ClockSubscription* m_frames;
     bool m_bannerWanted = false;
     int m_reportedHeight = -1;
+    int m_heightLimit = 0;
 };

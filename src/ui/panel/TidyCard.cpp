@@ -24,9 +24,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int OptionSpacing = 10;
 constexpr qreal KeepListMaxHeight = 196;
+// Three rows and the field's insets: still a list, however short the screen.
+constexpr qreal KeepListMinHeight = 95;
 } // namespace
 
 TidyCard::TidyCard(AppModel& model, QWidget* parent)
@@ -76,9 +80,11 @@ TidyCard::TidyCard(AppModel& model, QWidget* parent)
     for (auto signal : {&TidyState::phaseChanged, &TidyState::lastTidyChanged, &TidyState::undoingChanged})
         connect(&tidying, signal, this, &TidyCard::refresh);
     const DesktopFigures& desktop = model.desktop();
-    for (auto signal : {&DesktopFigures::countChanged, &DesktopFigures::accessChanged, &DesktopFigures::itemsChanged})
+    for (auto signal :
+         {&DesktopFigures::countChanged, &DesktopFigures::accessChanged, &DesktopFigures::itemsChanged})
         connect(&desktop, signal, this, &TidyCard::refresh);
-    for (auto signal : {&Settings::groupingChanged, &Settings::leaveFoldersChanged, &Settings::keepNamesChanged})
+    for (auto signal :
+         {&Settings::groupingChanged, &Settings::leaveFoldersChanged, &Settings::keepNamesChanged})
         connect(&model.settings(), signal, this, &TidyCard::refresh);
     refresh();
 }
@@ -147,7 +153,8 @@ QLayout* TidyCard::buildOptions() {
                                 });
     connect(m_grouping, &PillPicker::picked, this,
             [this](const QVariant& value) { m_model.settings().setGrouping(Grouping(value.toInt())); });
-    connect(m_skipFolders, &QuietSwitch::switched, this, [this](bool on) { m_model.settings().setLeaveFolders(on); });
+    connect(m_skipFolders, &QuietSwitch::switched, this,
+            [this](bool on) { m_model.settings().setLeaveFolders(on); });
     connect(m_keepToggle, &KeepToggle::clicked, m_stays, &UIFlag::toggle);
 
     // Spacing by hand: the keep list brings its own gap, which closes with it.
@@ -167,6 +174,14 @@ QLayout* TidyCard::buildOptions() {
 void TidyCard::showKeepList(bool open) {
     m_keepToggle->setOpen(open);
     m_keepReveal->setOpen(open);
+}
+
+int TidyCard::keepListShare() const {
+    return m_keepReveal->heightForWidth(m_keepReveal->width());
+}
+
+void TidyCard::setKeepListRoom(int room) {
+    m_keepList->setMaxHeight(std::clamp<qreal>(room - OptionSpacing, KeepListMinHeight, KeepListMaxHeight));
 }
 
 QString TidyCard::subtitle(const AppModel& model) {

@@ -31,6 +31,12 @@ public:
 
     void refresh();
 
+    // The height the keep list takes with its gap while open (less while it opens or closes,
+    // none when closed), and the room it may take: on a short screen the list scrolls
+    // within less than its usual height, down to a few rows.
+    int keepListShare() const;
+    void setKeepListRoom(int room);
+
     // The line under "Tidy desktop".
     static QString subtitle(const AppModel& model);
 

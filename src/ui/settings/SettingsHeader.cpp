@@ -10,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 SettingsHeader::SettingsHeader(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
@@ -35,9 +33,9 @@ SettingsHeader::SettingsHeader(AppModel& model, QWidget* parent)
     m_appearance->setCompact(true);
     m_appearance->setOptions<int>({int(Appearance::system), int(Appearance::light), int(Appearance::dark)},
                                   [](const int& value) { return appearanceLabel(Appearance(value)); });
-    // 210 wide where the labels fit; wider where the desktop's font needs it, so that each
-    // label keeps its padding.
-    m_appearance->setFixedWidth(std::max(210, m_appearance->sizeHint().width()));
+    // 210 wide whatever the desktop's font: the picker fits its labels into that (wider, it
+    // would not leave the row its room).
+    m_appearance->setFixedWidth(210);
     connect(m_appearance, &PillPicker::picked, this,
             [this](const QVariant& value) { m_model.settings().setAppearance(Appearance(value.toInt())); });
 

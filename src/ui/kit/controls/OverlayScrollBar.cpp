@@ -66,8 +66,12 @@ bool OverlayScrollBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 const QWidget* OverlayScrollBar::scrolled() const {
+    // An item view has no content widget: its own palette, never the bar's, which the bar's
+    // style sheet changes (taking the scheme from itself would restyle without end).
     const auto* area = qobject_cast<const QScrollArea*>(m_area.data());
-    return area && area->widget() ? area->widget() : static_cast<const QWidget*>(this);
+    if (area && area->widget())
+        return area->widget();
+    return m_area ? static_cast<const QWidget*>(m_area.data()) : static_cast<const QWidget*>(this);
 }
 
 void OverlayScrollBar::changeEvent(QEvent* event) {

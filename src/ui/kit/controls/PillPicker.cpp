@@ -11,12 +11,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 constexpr qreal Inset = 2;
 constexpr qreal Spacing = 2;
-constexpr qreal CellPadding = 10; // each side of the widest label in the natural width
+constexpr qreal CellPadding = 10;  // each side of the widest label in the natural width
+constexpr qreal TightPadding = 4;  // each side of a label in a row narrower than that
+constexpr qreal SmallestSize = 11; // the kit's captions: the least a pill's label goes down to
 } // namespace
 
 PillPicker::PillPicker(QWidget* parent)
@@ -57,13 +61,45 @@ void PillPicker::setCompact(bool compact) {
     update();
 }
 
+QList<qreal> PillPicker::labelWidths(qreal size) const {
+    const QFontMetricsF metrics(UiFont::make(size, QFont::DemiBold));
+    QList<qreal> widths;
+    for (const QVariant& option : m_options)
+        widths.append(metrics.horizontalAdvance(label(option)));
+    return widths;
+}
+
+qreal PillPicker::roomForCells() const {
+    return width() - 2 * Inset - Spacing * std::max<qreal>(m_options.size() - 1, 0);
+}
+
+qreal PillPicker::textSize() const {
+    const QList<qreal> widths = labelWidths(fontSize());
+    const qreal needed =
+        std::accumulate(widths.begin(), widths.end(), 0.0) + widths.size() * 2 * TightPadding;
+    return needed <= roomForCells() ? fontSize() : std::min(fontSize(), SmallestSize);
+}
+
 QRectF PillPicker::cellRect(int index) const {
     const int count = int(m_options.size());
     if (index < 0 || index >= count)
         return {};
     const QRectF row = QRectF(rect()).adjusted(Inset, Inset, -Inset, -Inset);
-    const qreal cellWidth = (row.width() - Spacing * (count - 1)) / count;
-    return {row.left() + index * (cellWidth + Spacing), row.top(), cellWidth, row.height()};
+    const qreal room = roomForCells();
+    // Equal pills where every label fits one; else each pill its label and an equal share of
+    // what is left, so that a long label ("Automatic") is not cut off by short neighbours.
+    const QList<qreal> labels = labelWidths(textSize());
+    const qreal widest = *std::max_element(labels.begin(), labels.end());
+    QList<qreal> cells(count, room / count);
+    if (widest + 2 * TightPadding > room / count) {
+        const qreal total = std::accumulate(labels.begin(), labels.end(), 0.0);
+        const qreal spare = room - total;
+        for (int i = 0; i < count; ++i)
+            cells[i] = spare >= 0 ? labels[i] + spare / count : room * labels[i] / total;
+    }
+    const qreal left =
+        row.left() + std::accumulate(cells.begin(), cells.begin() + index, 0.0) + index * Spacing;
+    return {left, row.top(), cells[index], row.height()};
 }
 
 int PillPicker::cellAt(QPointF pos) const {
@@ -159,11 +195,17 @@ void PillPicker::paintEvent(QPaintEvent*) {
         paintHighlight(painter, cellRect(m_leaving), 1 - arrival, theme.dark);
     paintHighlight(painter, cellRect(selected), m_leaving == selected ? 1 : arrival, theme.dark);
 
+    const qreal size = textSize();
     for (int i = 0; i < m_options.size(); ++i) {
         const bool isSelected = i == selected;
-        painter.setFont(UiFont::make(fontSize(), isSelected ? QFont::DemiBold : QFont::Medium));
+        const QFont font = UiFont::make(size, isSelected ? QFont::DemiBold : QFont::Medium);
+        painter.setFont(font);
         painter.setPen(isSelected ? theme.text() : theme.mutedText());
-        painter.drawText(cellRect(i), Qt::AlignCenter | Qt::TextSingleLine, label(m_options.at(i)));
+        const QRectF cell = cellRect(i);
+        // Too narrow even at the smallest size: shortened with an ellipsis, never cut off.
+        const QString text =
+            QFontMetricsF(font).elidedText(label(m_options.at(i)), Qt::ElideRight, cell.width());
+        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
     FocusRing::paintCapsule(painter, this, track);
 }

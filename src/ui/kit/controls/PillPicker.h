@@ -48,7 +48,12 @@ public:
     bool compact() const { return m_compact; }
     void setCompact(bool compact);
 
+    // Each pill's rectangle: all alike where every label fits one with some padding, else
+    // sized to their labels.
     QRectF cellRect(int index) const;
+    // The labels' point size: the picker's own, or the kit's smallest where the labels need
+    // it to fit the width.
+    qreal textSize() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -67,6 +72,8 @@ private:
     int cellAt(QPointF pos) const;
     void pick(int index);
     qreal fontSize() const { return m_compact ? 11.5 : 12; }
+    QList<qreal> labelWidths(qreal size) const;
+    qreal roomForCells() const;
     void paintHighlight(QPainter& painter, const QRectF& cell, qreal opacity, bool dark) const;
 
     QVariantList m_options;
