@@ -2,8 +2,10 @@
 #include "TreeCompare.h"
 
 #include "ExtendedAttributes.h"
+#include "TreeRemove.h"
 #include "UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -83,9 +85,30 @@ bool folderCovered(int copyDir, const char* copyName, const struct stat& copy, i
     if (!a.valid() || !b.valid() || !ExtendedAttributes::userValuesAgree(b.get(), a.get()) ||
         TreeCopy::entryNames(b.get(), names) != 0)
         return false;
+    QList<QByteArray> setAside;
     for (const QByteArray& name : std::as_const(names)) {
+        if (name.startsWith(TreeRemove::asidePrefix)) {
+            setAside.append(name);
+            continue;
+        }
         if (!TreeCompare::covers(a.get(), name.constData(), b.get(), name.constData(), record))
             return false;
+    }
+    if (setAside.isEmpty())
+        return true;
+    // A removal stopped between setting an entry aside and removing it (a kill): the entry's
+    // own name is gone from the original, and the copy holds it under that name.
+    QList<QByteArray> copied;
+    if (TreeCopy::entryNames(a.get(), copied) != 0)
+        return false;
+    for (const QByteArray& aside : std::as_const(setAside)) {
+        const auto match = std::find_if(copied.cbegin(), copied.cend(), [&](const QByteArray& name) {
+            return !names.contains(name) &&
+                   TreeCompare::covers(a.get(), name.constData(), b.get(), aside.constData(), record);
+        });
+        if (match == copied.cend())
+            return false;
+        copied.erase(match);
     }
     return true;
 }

@@ -23,7 +23,7 @@ QByteArray privateName(int dir) {
     QByteArray name;
     struct stat st {};
     do {
-        name = QByteArrayLiteral(".sorvanel-removing-") + QByteArray::number(::getpid()) + '-' +
+        name = QByteArray(TreeRemove::asidePrefix) + QByteArray::number(::getpid()) + '-' +
                QByteArray::number(++counter);
     } while (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0);
     return name; // taken after all: the rename refuses and the entry stays

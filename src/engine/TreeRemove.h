@@ -8,6 +8,10 @@
 // Removing an item with everything in it, never following a symbolic link.
 namespace TreeRemove {
 
+// How an entry of an original is named in the moment between being checked and removed;
+// one found under such a name was copied, and was on its way out.
+inline constexpr char asidePrefix[] = ".sorvanel-removing-";
+
 struct Result {
     int removed = 0; // entries removed
     QString error;   // why something stayed; empty when everything went
