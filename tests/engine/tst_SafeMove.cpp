@@ -754,6 +754,47 @@ private Q_SLOTS:
         QCOMPARE(covers, covered);
     }
 
+    void coversEntriesSetAside_data() {
+        QTest::addColumn<bool>("rename");  // the entry is put aside under a removal name, else one is added
+        QTest::addColumn<bool>("changed"); // and written to afterwards
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("set aside when the removal stopped") << true << false << true;
+        QTest::newRow("set aside, then written to") << true << true << false;
+        QTest::newRow("a removal name the copy holds nothing for") << false << false << false;
+    }
+
+    // A kill between setting an original's entry aside and removing it leaves the entry
+    // under a private name: its copy, under the entry's own name, still covers it.
+    void coversEntriesSetAside() {
+        QFETCH(bool, rename);
+        QFETCH(bool, changed);
+        QFETCH(bool, covered);
+        const QString from = disk(u"item"_s);
+        QVERIFY(makeTree(from));
+        const int source = ::open(local(m_disk->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int target = ::open(local(m_shm->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(source >= 0 && target >= 0);
+        CopyRecord record;
+        const SafeMove::Outcome copied = TreeCopy::copy(source, "item", target, "copy", record);
+        QVERIFY2(copied.ok, qPrintable(copied.error));
+        const QString aside = from + u"/sub/"_s + QLatin1String(TreeRemove::asidePrefix) + u"123-4"_s;
+        if (rename)
+            QVERIFY(::rename(local(from + u"/sub/private.key"_s).constData(), local(aside).constData()) == 0);
+        else
+            QVERIFY(writeFile(aside, "nobody copied this\n"));
+        if (changed) {
+            QFile file(aside);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write("more") == 4);
+        }
+
+        CopyRecord compared;
+        const bool covers = TreeCompare::covers(target, "copy", source, "item", compared);
+        ::close(source);
+        ::close(target);
+        QCOMPARE(covers, covered);
+    }
+
     void entryBecomesSpecial_data() {
         QTest::addColumn<QString>("swapped"); // below the item; empty for the item itself
         QTest::addColumn<bool>("socket");     // else a named pipe
