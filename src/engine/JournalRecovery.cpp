@@ -149,6 +149,29 @@ bool settle(const Move& move, Recovery& report) {
     return false;
 }
 
+// A removal cut between setting the original aside under a private name and removing it
+// (a kill) leaves the original in its folder under that name. Moves run one at a time, so
+// only the last one done can have been cut there; the entry goes when that copy holds it.
+void removeSetAside(const Move& last, Recovery& report) {
+    const QString parent = Paths::parentOf(last.from);
+    const UniqueFd fromDir(::open(FileName::encode(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd toDir(
+        ::open(FileName::encode(Paths::parentOf(last.to)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QList<QByteArray> names;
+    if (!fromDir.valid() || !toDir.valid() || TreeCopy::entryNames(fromDir.get(), names) != 0)
+        return;
+    const QByteArray toName = FileName::encode(Paths::lastComponent(last.to));
+    for (const QByteArray& name : std::as_const(names)) {
+        CopyRecord record;
+        if (!name.startsWith(TreeRemove::asidePrefix) ||
+            !TreeCompare::covers(toDir.get(), toName.constData(), fromDir.get(), name.constData(), record))
+            continue;
+        if (TreeRemove::removeOriginal(fromDir.get(), name.constData(), record).complete())
+            ++report.sourcesRemoved;
+        return;
+    }
+}
+
 void removePartials(const QString& folder, Recovery& report) {
     const UniqueFd dir(::open(FileName::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QList<QByteArray> names;
@@ -236,6 +259,8 @@ Recovery recover(const QString& path, const QString& tidied, const QString& arch
             unused.insert(Paths::parentOf(move.to));
         }
     }
+    if (!result.moves.isEmpty())
+        removeSetAside(result.moves.last(), report);
     for (const QString& folder : std::as_const(destinations))
         removePartials(folder, report);
     if (read.undo) {

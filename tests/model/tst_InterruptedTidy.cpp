@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "Tidier.h"
 #include "TidyJournal.h"
+#include "TreeRemove.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -255,7 +256,7 @@ private:
                  qPrintable(when + QStringLiteral(": %1 items away from the desktop, last result %2")
                                        .arg(away)
                                        .arg(model.tidyState().lastTidy() ? QStringLiteral("present")
-                                                               : QStringLiteral("absent"))));
+                                                                         : QStringLiteral("absent"))));
         QCOMPARE(QFileInfo::exists(around.services.recordPath), away > 0);
         QVERIFY(undone(model));
         verifyOnce({m_desktop}, when + QStringLiteral(", after the undo"));
@@ -369,6 +370,34 @@ private Q_SLOTS:
         QVERIFY(writeFile(partial, m_contents.value(6).left(10)));
 
         startAndUndo(QStringLiteral("copied, not removed"), 7);
+    }
+
+    // Killed while the last item's original lay under its private name, just before it was
+    // removed: start-up removes it, as its copy is whole, and the item is there once.
+    void setAsideOriginalComesBack() {
+        const QString pattern = QStringLiteral("/sorvanel-interrupted-XXXXXX");
+        QTemporaryDir desktopDir(QStringLiteral("/dev/shm") + pattern);
+        QTemporaryDir archiveDir(QDir::tempPath() + pattern);
+        QVERIFY(prepare(desktopDir, archiveDir));
+        if (TestSupport::deviceOf(desktopDir.path()) == TestSupport::deviceOf(archiveDir.path()))
+            QSKIP("the two folders are on one file system");
+        QVERIFY(makeDesktop(4, 0));
+        TidyOptions options;
+        options.source = m_desktop;
+        options.archiveRoot = m_archive;
+        options.sortByKind = true;
+        const TidyResult run = Tidier::run(options, false, noon(), Surroundings::journalIn(m_around));
+        QCOMPARE(run.moves.size(), 4);
+        const Move last = run.moves.last();
+        const QString aside =
+            m_desktop + QLatin1Char('/') + QLatin1String(TreeRemove::asidePrefix) + QStringLiteral("99-1");
+        std::error_code error;
+        std::filesystem::copy_file(QFile::encodeName(last.to).toStdString(),
+                                   QFile::encodeName(aside).toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+
+        startAndUndo(QStringLiteral("set aside"), 4);
+        QVERIFY(!QFileInfo::exists(aside));
     }
 
     // The journal cut mid-entry or holding garbage: start-up goes on with what it can read,
