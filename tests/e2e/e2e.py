@@ -1067,6 +1067,24 @@ def case_bus_restart(case):
         bus.stop()
 
 
+def hold_and_let_go(case, held, released):
+    """Keep Awake on and off, on again and quit, on again and SIGKILL, the service's own view
+    read after each: `held()` checks the hold and returns what `released(when, it)` needs to
+    see that the hold went."""
+    program = start_scripted(case)
+    it = held()
+    check(ctl(case, "awake", "off").returncode == 0, "awake off")
+    released("after awake off", it)
+    it = held()
+    check(program.stop() == 0, "the program did not end cleanly")
+    released("after quit", it)
+    program = start_scripted(case)
+    it = held()
+    program.process.kill()
+    program.process.wait()
+    released("after SIGKILL", it)
+
+
 def saver_state(case):
     """The X server's own view of its screen saver: on, off or disabled."""
     return case.desktop.run("xssstate", "-s").stdout.strip()
@@ -1104,18 +1122,7 @@ def case_awake_x11_saver(case):
         check(longest < timeout * 1000, f"the server's idle time reached {longest} ms while held")
 
     fires("before Keep Awake")  # the case can see a saver that is not held
-    program = start_scripted(case)
-    held()
-    check(ctl(case, "awake", "off").returncode == 0, "awake off")
-    fires("after awake off")
-    held()
-    check(program.stop() == 0, "the program did not end cleanly")
-    fires("after quit")
-    program = start_scripted(case)
-    held()
-    program.process.kill()
-    program.process.wait()
-    fires("after SIGKILL")
+    hold_and_let_go(case, held, lambda when, _: fires(when))
 
 
 def case_awake_xscreensaver(case):
@@ -1151,21 +1158,11 @@ def case_awake_xscreensaver(case):
             with open(log_path) as f:
                 raise Failure(f"xscreensaver did not let go {what}; it said: {f.read()[-2000:]}")
 
-    program = start_scripted(case)
-    held()
-    count = said(let_go)
-    check(ctl(case, "awake", "off").returncode == 0, "awake off")
-    released("after awake off", count)
-    held()
-    count = said(let_go)
-    check(program.stop() == 0, "the program did not end cleanly")
-    released("after quit", count)
-    program = start_scripted(case)
-    held()
-    count = said(let_go)
-    program.process.kill()
-    program.process.wait()
-    released("after SIGKILL", count)
+    def held_counted():
+        held()
+        return said(let_go)
+
+    hold_and_let_go(case, held_counted, released)
     with open(log_path) as f:
         lines = f.read()
     check(said(inhibited) == 3 and said(let_go) == 3, f"xscreensaver-systemd said: {lines[-3000:]}")
@@ -1281,18 +1278,8 @@ def case_awake_portal_gtk(case):
         check(len(asked) == 2, f"the portal lists {asked} for one hold")
         return asked[-1]
 
-    program = start_scripted(case)
-    idle = held()
-    check(ctl(case, "awake", "off").returncode == 0, "awake off")
-    wait_for("the portal to drop the request after awake off", lambda: idle not in requests(), 10)
-    idle = held()
-    check(program.stop() == 0, "the program did not end cleanly")
-    wait_for("the portal to drop the request after quit", lambda: idle not in requests(), 10)
-    program = start_scripted(case)
-    idle = held()
-    program.process.kill()
-    program.process.wait()
-    wait_for("the portal to drop the request after SIGKILL", lambda: idle not in requests(), 10)
+    hold_and_let_go(case, held, lambda when, idle: wait_for(f"the portal to drop the request {when}",
+                                                             lambda: idle not in requests(), 10))
 
 
 def case_awake_gnome_session(case):
@@ -1347,18 +1334,7 @@ def case_awake_gnome_session(case):
         levels = ctl_json(case)["awakeLevels"]
         check("gnome-session" in levels, f"levels held {levels}")
 
-    program = start_scripted(case)
-    held()
-    check(ctl(case, "awake", "off").returncode == 0, "awake off")
-    wait_for("the inhibitor to go after awake off", gone, 10)
-    held()
-    check(program.stop() == 0, "the program did not end cleanly")
-    wait_for("the inhibitor to go after quit", gone, 10)
-    program = start_scripted(case)
-    held()
-    program.process.kill()
-    program.process.wait()
-    wait_for("the inhibitor to go after SIGKILL", gone, 10)
+    hold_and_let_go(case, held, lambda when, _: wait_for(f"the inhibitor to go {when}", gone, 10))
 
 
 def case_awake_powerdevil(case):
@@ -1396,18 +1372,7 @@ def case_awake_powerdevil(case):
         wait_for("PowerDevil to inhibit the screen and the session",
                  lambda: listed() and inhibits(4) and inhibits(1), 15)
 
-    program = start_scripted(case)
-    held()
-    check(ctl(case, "awake", "off").returncode == 0, "awake off")
-    wait_for("the inhibition to go after awake off", gone, 10)
-    held()
-    check(program.stop() == 0, "the program did not end cleanly")
-    wait_for("the inhibition to go after quit", gone, 10)
-    program = start_scripted(case)
-    held()
-    program.process.kill()
-    program.process.wait()
-    wait_for("the inhibition to go after SIGKILL", gone, 10)
+    hold_and_let_go(case, held, lambda when, _: wait_for(f"the inhibition to go {when}", gone, 10))
 
 
 CASES = {
