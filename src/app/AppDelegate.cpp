@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppDelegate.h"
 #include "AboutDialog.h"
-#include "AppActions.h"
 #include "AppModel.h"
 #include "EyeGeometry.h"
 #include "Glyphs.h"
@@ -24,7 +23,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -90,7 +92,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_popover->setContent(m_views->panel());
     if (auto* panel = qobject_cast<PanelView*>(m_popover->content()))
         connect(m_popover.get(), &Popover::roomChanged, panel, &PanelView::setHeightLimit);
-    installHooks();
+    connect(m_views.get(), &ShellViews::settingsRequested, this, &AppDelegate::openSettings);
+    connect(m_views.get(), &ShellViews::aboutRequested, this, &AppDelegate::showAbout);
     model().start();
     m_tray->attach(model());
 
@@ -107,28 +110,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         firstRunCheck();
 }
 
-void AppDelegate::installHooks() {
-    const QPointer<AppDelegate> shell(this);
-    AppActions::openSettings = [shell] {
-        if (shell)
-            shell->openSettings();
-    };
-    AppActions::showAbout = [shell] {
-        if (shell)
-            shell->showAbout();
-    };
-    AppActions::closePanel = [shell] {
-        if (shell)
-            shell->m_popover->dismiss();
-    };
-}
-
 void AppDelegate::firstRunCheck() {
     if (model().welcomed())
         return;
     model().setWelcomed();
     qCDebug(shellLog) << "first run: the panel opens by itself";
-    QTimer::singleShot(400, this, [this] { openFirstRunPanel(0); });
+    m_firstRunWait = model().clock().schedule(firstRunDelay, false, [this] { openFirstRunPanel(0); });
 }
 
 void AppDelegate::openFirstRunPanel(int attempt) {
@@ -140,9 +127,9 @@ void AppDelegate::openFirstRunPanel(int attempt) {
     const bool placed = icon.isValid() && !icon.isEmpty();
     // The panel hangs from the icon: an XEmbed tray places it a moment after it is shown.
     // A host that shows it over D-Bus never says where it is.
-    constexpr int attempts = 30, intervalMs = 100;
-    if (!placed && !m_tray->overDBus() && attempt < attempts) {
-        QTimer::singleShot(intervalMs, this, [this, attempt] { openFirstRunPanel(attempt + 1); });
+    if (!placed && !m_tray->overDBus() && attempt < firstRunAttempts) {
+        m_firstRunWait = model().clock().schedule(firstRunInterval, false,
+                                                  [this, attempt] { openFirstRunPanel(attempt + 1); });
         return;
     }
     showPanel();
@@ -153,19 +140,18 @@ void AppDelegate::previewStart() {
         model().startAwake(30);
     if (m_options.asleep)
         model().stopAwake();
-    if (m_options.expandKeep)
-        AppActions::previewExpandKeep = true;
     if (m_options.demoKeep)
         model().settings().setKeepNames(*m_options.demoKeep);
     if (m_options.demoTidy)
-        QTimer::singleShot(2000, this, [this] { model().demoTidyAnimation(); });
+        m_demoTidyWait = model().clock().schedule(2s, false, [this] { model().demoTidyAnimation(); });
     if (m_options.toast)
         ShellViews::showSampleToast();
     if (m_options.dumpEyes)
         EyeGeometry::writeDocImages(*m_options.dumpEyes);
 
     if (m_options.only != LaunchOptions::Only::settings) {
-        m_panelWindow = std::make_unique<PanelWindow>(m_views->panel(), PanelWindow::Kind::preview);
+        m_panelWindow =
+            std::make_unique<PanelWindow>(m_views->panel(m_options.expandKeep), PanelWindow::Kind::preview);
         m_panelWindow->adjustSize();
         m_panelWindow->move(previewPosition(80));
         setActivationPolicy(ActivationPolicy::regular);

@@ -9,8 +9,9 @@
 #include "Toast.h"
 #include "ToastView.h"
 
-ShellViews::ShellViews(AppModel& model)
-    : m_model(model)
+ShellViews::ShellViews(AppModel& model, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
     , m_appearance(std::make_unique<AppearanceBinder>(model))
     , m_chooser(std::make_unique<FolderDialogChooser>()) {
     m_appearance->follow([](bool dark) { Toast::shared().setDark(dark); });
@@ -23,14 +24,16 @@ ShellViews::~ShellViews() {
     m_model.setFolderChooser(nullptr);
 }
 
-QWidget* ShellViews::panel() {
-    auto* view = new PanelView(m_model);
+QWidget* ShellViews::panel(bool keepListOpen) {
+    auto* view = new PanelView(m_model, keepListOpen);
+    connect(view, &PanelView::settingsRequested, this, &ShellViews::settingsRequested);
     m_appearance->bind(view);
     return view;
 }
 
 QWidget* ShellViews::settings() {
     auto* view = new SettingsView(m_model);
+    connect(view, &SettingsView::aboutRequested, this, &ShellViews::aboutRequested);
     m_appearance->bind(view);
     return view;
 }

@@ -23,13 +23,16 @@
 #include <QPalette>
 #include <QWindow>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // How long a menu waits at most for the focus of a closed window to leave; X11 takes
 // about 0.4 s to say it has.
-constexpr int menuWaitLimitMs = 700;
+constexpr std::chrono::milliseconds menuWaitLimit{700};
 
 // Whether the window that had the keyboard has gone and the window system has not yet
 // said so. On X11 that word comes a moment later (Qt waits for a focus-in elsewhere
@@ -47,13 +50,10 @@ bool focusLeaving() {
 TrayController::TrayController(Popover& popover, QObject* parent)
     : QObject(parent)
     , m_popover(popover) {
-    m_menuWait.setSingleShot(true);
-    m_menuWait.setInterval(menuWaitLimitMs);
-    connect(&m_menuWait, &QTimer::timeout, this, &TrayController::popUpMenu);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] {
         // After the deactivation has closed what it closes.
-        if (m_menuWait.isActive()) {
-            m_menuWait.stop();
+        if (m_menuWait) {
+            m_menuWait.reset();
             QTimer::singleShot(0, this, &TrayController::popUpMenu);
         }
     });
@@ -67,7 +67,7 @@ TrayController::TrayController(Popover& popover, QObject* parent)
             clicked(TrayClick{button == Qt::RightButton ? TrayButton::right : TrayButton::middle, modifiers});
         });
     connect(&m_popover, &Popover::closed, this, [this] {
-        if (m_menuWait.isActive())
+        if (m_menuWait)
             QTimer::singleShot(0, this, &TrayController::showMenuWhenSettled);
     });
 }
@@ -229,17 +229,19 @@ QMenu* TrayController::openMenu() const {
 void TrayController::showMenuWhenSettled() {
     // The panel is fading out, or has just closed and still holds the focus: a menu shown
     // now would be closed with it. It comes when the panel has gone and the focus left.
+    if (!m_model)
+        return;
     if (m_popover.isVisible() || focusLeaving()) {
-        if (!m_menuWait.isActive())
+        if (!m_menuWait)
             qCDebug(shellLog) << "focus leaving: the menu waits";
-        m_menuWait.start();
+        m_menuWait = m_model->clock().schedule(menuWaitLimit, false, [this] { popUpMenu(); });
         return;
     }
     popUpMenu();
 }
 
 void TrayController::popUpMenu() {
-    m_menuWait.stop();
+    m_menuWait.reset();
     if (!m_statusItem || !m_model)
         return;
     if (m_menu)
