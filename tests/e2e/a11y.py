@@ -109,15 +109,16 @@ def focused(root):
     return None
 
 
-def tab_to(case, root, wanted, presses=40):
-    """Presses Tab until the focused object under root is named `wanted`; the names passed."""
+def tab_to(case, root, wanted, role=None, presses=40):
+    """Presses Tab until the focused object under root is named `wanted` (and has `role`);
+    returns it and the objects passed."""
     passed = []
     for _ in range(presses):
         case.desktop.keys("Tab")
         time.sleep(0.15)
         obj = focused(root)
         passed.append(described(obj) if obj else "nothing")
-        if obj is not None and obj.name == wanted:
+        if obj is not None and obj.name == wanted and role in (None, obj.getRole()):
             return obj, passed
     raise Failure(f"Tab never reached {wanted!r}; it passed {passed}")
 
@@ -164,7 +165,7 @@ def case_a11y_settings(case):
     labels = [child.name for child in pills]
     check(labels[0] == "5 minutes" and labels[-1] == "Until turned off", f"the duration pills read {labels}")
 
-    keep, passed = tab_to(case, panel, "Keep on desktop")
+    keep, passed = tab_to(case, panel, "Keep on desktop", pyatspi.ROLE_LIST)
     print("panel Tab order on:", passed)
     row = wait_for("the keep list's first row", lambda: next(iter(keep), None), 5)
     check(not states(row).contains(pyatspi.STATE_CHECKED), f"{described(row)} is ticked before Space")
