@@ -158,6 +158,13 @@ def case_a11y_settings(case):
     picker, passed = tab_to(case, settings, "Group by")
     print("settings Tab order:", passed)
     check(picker.getRole() == pyatspi.ROLE_PAGE_TAB_LIST, f"Group by is read as {described(picker)}")
+    chosen = [pill.name for pill in picker if states(pill).contains(pyatspi.STATE_CHECKED)]
+    check(chosen == ["Day"], f"the Group by pills checked: {chosen}")
+    for obj in walk(settings):
+        if obj.getRole() == pyatspi.ROLE_COMBO_BOX:
+            value = obj.queryText().getText(0, -1)
+            print(f"{described(obj)} reads {value!r}")
+            check(value, f"{described(obj)} has no value")
 
     focus_window(case, "Sorvanel Panel Preview")
     pills, passed = tab_to(case, panel, "Keep awake for")

@@ -165,6 +165,12 @@ void tst_Accessibility::controls() {
         QCOMPARE(iface->text(QAccessible::Value), value);
     QCOMPARE(iface->childCount(), children);
     QCOMPARE(bool(iface->state().checked), checked);
+    // What AT-SPI readers read as a combo box's value: its text.
+    if (iface->role() == QAccessible::ComboBox) {
+        QVERIFY(iface->textInterface());
+        QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()), value);
+        QCOMPARE(iface->textInterface()->text(0, -1), value);
+    }
 }
 
 void tst_Accessibility::pillsAreItsChildren() {
