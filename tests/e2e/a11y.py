@@ -181,6 +181,29 @@ def case_a11y_settings(case):
     check(program.stop() == 0, "the program did not end cleanly")
 
 
+def case_a11y_panel(case):
+    """The panel opened from the tray as a screen reader reads it: a window of the program
+    listed as a frame (or dialog) named "Sorvanel", every focusable object in it named, the
+    duration pills among them."""
+    pyatspi = atspi()
+    case.welcome_done()
+    program, app = start_read(case)
+    mark = program.mark()
+    case.desktop.click(*case.icon().centre)
+    program.wait_log(r"panel shown at", 10, mark)
+    wait_for("the panel", case.panel, 10)
+    try:
+        panel = wait_for("the panel on the accessibility bus", lambda: window_named(app, "Sorvanel"), 10)
+    finally:
+        print("windows:", [described(w) for w in windows(app)])
+    check(panel.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG), f"{described(panel)} is not a frame or dialog")
+    named, unnamed = count_focusable(panel, "panel")
+    check(not unnamed, f"unnamed focusable objects in the panel: {unnamed}")
+    check(any(line == "page tab list 'Keep awake for'" for line in named), "no duration pills in the panel")
+    check(program.stop() == 0, "the program did not end cleanly")
+
+
 CASES = {
     "a11y_settings": case_a11y_settings,
+    "a11y_panel": case_a11y_panel,
 }
