@@ -4,12 +4,14 @@
 #include "ElidedLabel.h"
 #include "KitAccessibility.h"
 #include "OptionRow.h"
+#include "PanelBanner.h"
 #include "PanelView.h"
 #include "PillMenu.h"
 #include "PillPicker.h"
 #include "SettingsView.h"
 #include "StatusPill.h"
 #include "TestSupport.h"
+#include "TidyButton.h"
 #include "ToggleSwitch.h"
 
 #include <QAccessible>
@@ -120,6 +122,7 @@ private Q_SLOTS:
     void pillPressedThroughItsAction();
     void pillsFollowTheOptions();
     void changesReachTheReader();
+    void tidyAndBannerAreAnnounced();
     void windowIsAFrame();
     void everyFocusableControlNamed_data();
     void everyFocusableControlNamed();
@@ -263,6 +266,35 @@ void tst_Accessibility::changesReachTheReader() {
     badge->setCount(7);
     picker->setSelection(5);
     QCOMPARE(heard, {});
+}
+
+// What the panel says without being asked: the tidy's phase and a new banner.
+void tst_Accessibility::tidyAndBannerAreAnnounced() {
+    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        QTRY_VERIFY(QAccessible::isActive());
+    if (!QAccessible::isActive())
+        QSKIP("no screen reader's bus to tell: ui.tst_Accessibility.x11 runs this with one");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    const QAccessible::Event said = QAccessible::Announcement;
+#else
+    const QAccessible::Event said = QAccessible::NameChanged;
+#endif
+    ModelFixture fixture;
+    AppModel& model = fixture.createModel();
+    QWidget window;
+    auto* tidy = new TidyButton(&window);
+    auto* banner = new PanelBanner(model, &window);
+    heard.clear();
+    tidy->setPhase(TidyPhase::working);
+    QVERIFY(heard.contains(qMakePair(said, QStringLiteral("Tidying\u2026"))));
+    tidy->setPhase(TidyPhase::done);
+    QVERIFY(heard.contains(qMakePair(said, QStringLiteral("Cleaned"))));
+    banner->refresh(QStringLiteral("Tidied 4 items"));
+    QVERIFY(heard.contains(qMakePair(said, QStringLiteral("Tidied 4 items"))));
+    // A banner that keeps its words while it slides away says nothing again.
+    heard.clear();
+    banner->refresh(QStringLiteral("Tidied 4 items"));
+    QVERIFY(!heard.contains(qMakePair(said, QStringLiteral("Tidied 4 items"))));
 }
 
 void tst_Accessibility::windowIsAFrame() {
