@@ -3,9 +3,6 @@
 accessibility bus that scripts/testenv --a11y starts. The program is started with
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as it would run under a screen reader."""
 
-import os
-import time
-
 from desktop import Failure, wait_for
 
 # Deep enough for the settings' scroll area; a list's rows are read as its children.
@@ -113,11 +110,25 @@ def tab_to(case, root, wanted, role=None, presses=40):
     """Presses Tab until the focused object under root is named `wanted` (and has `role`);
     returns it and the objects passed."""
     passed = []
+    pyatspi = atspi()
+
+    def where(obj):
+        if obj is None:
+            return None
+        box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return described(obj), box.x, box.y, box.width, box.height
+
+    def moved():
+        obj = focused(root)
+        return obj if obj is not None and where(obj) != before else None
+
+    before = where(focused(root))
     for _ in range(presses):
         case.desktop.keys("Tab")
-        time.sleep(0.15)
-        obj = focused(root)
-        passed.append(described(obj) if obj else "nothing")
+        # The program takes the key a moment after the X server: read on once focus has moved.
+        obj = wait_for("the focus to move on Tab", moved, 5)
+        before = where(obj)
+        passed.append(described(obj))
         if obj is not None and obj.name == wanted and role in (None, obj.getRole()):
             return obj, passed
     raise Failure(f"Tab never reached {wanted!r}; it passed {passed}")
