@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../model/ModelFixture.h"
+#include "ArchiveRow.h"
 #include "CountBadge.h"
 #include "ElidedLabel.h"
 #include "KitAccessibility.h"
@@ -327,6 +328,13 @@ void tst_Accessibility::everyFocusableControlNamed() {
         shown = std::make_unique<PanelView>(model);
     const QStringList unnamed = unnamedFocusable(shown.get());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    // The archive's path is read as a label that says what it is.
+    if (auto* archive = shown->findChild<ArchiveRow*>()) {
+        QAccessibleInterface* path = QAccessible::queryAccessibleInterface(archive->pathLabel());
+        QCOMPARE(int(path->role()), int(QAccessible::StaticText));
+        QCOMPARE(path->text(QAccessible::Name), archive->pathLabel()->text());
+        QCOMPARE(path->text(QAccessible::Description), QStringLiteral("Archive folder"));
+    }
 }
 
 SORVANEL_TEST_MAIN(tst_Accessibility)
