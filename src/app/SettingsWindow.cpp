@@ -34,6 +34,7 @@ SettingsWindow::SettingsWindow(QWidget* content, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     // The view scrolls only on a screen too low for all of it, under a bar of its own look
     // that floats over the view's right margin.
+    m_scroll->setAccessibleName(QStringLiteral("Settings"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);

@@ -22,6 +22,7 @@ import tempfile
 import time
 import traceback
 
+import a11y
 from desktop import HOSTS, Desktop, Failure, image_pixels, wait_for
 
 SAMPLE_FILES = ["notes.txt", "holiday.jpg", "invoice.pdf", "song.mp3"]
@@ -1404,6 +1405,7 @@ CASES = {
     "awake_portal_gtk": case_awake_portal_gtk,
     "awake_gnome_session": case_awake_gnome_session,
     "awake_powerdevil": case_awake_powerdevil,
+    **a11y.CASES,
 }
 
 

@@ -2,6 +2,7 @@
 #include "StatusPill.h"
 
 #include "GoldShimmer.h"
+#include "KitAccessibility.h"
 #include "RollingText.h"
 #include "SoftShadow.h"
 #include "Theme.h"
@@ -28,6 +29,7 @@ StatusPill::StatusPill(QWidget* parent)
     : QWidget(parent)
     , m_text(this) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    KitAccessibility::install();
 }
 
 void StatusPill::setOn(bool on) {
@@ -40,6 +42,7 @@ void StatusPill::setText(const QString& text) {
         return;
     updateGeometry();
     update();
+    KitAccessibility::announce(this, text);
 }
 
 bool StatusPill::isRolling() const {

@@ -2,6 +2,8 @@
 #include "PillPicker.h"
 
 #include "FocusRing.h"
+#include "KitAccessibility.h"
+#include "PillPickerAccessible.h"
 #include "SoftShadow.h"
 #include "Transition.h"
 #include "UiFont.h"
@@ -29,6 +31,7 @@ PillPicker::PillPicker(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     FocusRing::track(this);
+    KitAccessibility::install();
     m_arrival->jump(1);
 }
 
@@ -52,6 +55,7 @@ void PillPicker::setSelection(const QVariant& selection) {
     m_arrival->jump(0);
     m_arrival->setTarget(1);
     update();
+    PillPickerAccessible::selectionMoved(this, m_leaving, selectedIndex());
     Q_EMIT selectionChanged(selection);
 }
 
@@ -134,6 +138,11 @@ void PillPicker::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || pressed < 0 || cellAt(event->position()) != pressed)
         return;
     pick(pressed);
+}
+
+void PillPicker::press(int index) {
+    if (index >= 0 && index < m_options.size())
+        pick(index);
 }
 
 void PillPicker::pick(int index) {
