@@ -115,8 +115,10 @@ void tst_Controls::pickerMatchingNothingLightsNothing() {
     std::unique_ptr<PillPicker> lit(durations(15));
     QCOMPARE(none->selectedIndex(), -1);
     QCOMPARE(maxAlpha(rendered(*lit)), 255);
-    // Muted text (0.56) over the quiet track (0.045) is the most a dim pill can reach.
-    QVERIFY2(maxAlpha(rendered(*none)) <= qCeil(255 * (0.56 + 0.045)),
+    // Muted text over the quiet track is the most a dim pill can reach.
+    const Theme light{false};
+    QVERIFY2(maxAlpha(rendered(*none)) <=
+                 qCeil(255 * (light.mutedText().alphaF() + light.quietFill().alphaF())),
              "a selection outside the options must light no pill and mute every label");
 }
 

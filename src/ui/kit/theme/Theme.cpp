@@ -76,8 +76,9 @@ QColor Theme::hairline() const {
     return dark ? withOpacity(Qt::white, 0.09) : withOpacity(QColor(17, 17, 20), 0.08);
 }
 
+// Secondary text: at least 4.5:1 on every surface, over the marble's darkest veins too.
 QColor Theme::mutedText() const {
-    return withOpacity(text(), dark ? 0.6 : 0.56);
+    return withOpacity(text(), dark ? 0.72 : 0.68);
 }
 
 QColor Theme::faintText() const {
