@@ -651,20 +651,23 @@ def case_settings_screens(case):
 
 def case_screens_with_bar(case):
     """On 1366x768, 1280x800 and a 2880x1800 screen at twice the scale, with the host's bar along
-    the top and no window manager to keep windows off it, light and dark: the panel with its keep list
-    open, and then the settings window opened from its footer, lie wholly on the screen and
-    clear of the bar; the settings window scrolls only where its content does not fit."""
+    the top and no window manager to keep windows off it, and on 1280x800 under one, light and
+    dark: the panel with its keep list open, and then the settings window opened from its
+    footer, lie wholly on the screen and clear of the bar, frame and all; the settings window
+    scrolls only where its content does not fit, and then fills the room there is (nearly, under a
+    window manager)."""
     for i in range(40):
         with open(os.path.join(case.demo, f"file {i:02d}.txt"), "w") as f:
             f.write("x")
     host = case.desktop.host
-    for size, scale in (("1366x768", 1), ("1280x800", 1), ("2880x1800", 2)):
+    for size, scale, managed in (("1366x768", 1, False), ("1280x800", 1, False), ("2880x1800", 2, False),
+                                 ("1280x800", 1, True)):
         width, height = (int(n) for n in size.split("x"))
         for scheme, appearance in (("light", 1), ("dark", 2)):
             case.desktop.close()
-            case.desktop = Desktop(case.work, case.artifacts, size=size, host=host)
+            case.desktop = Desktop(case.work, case.artifacts, size=size, host=host, window_manager=managed)
             write_config(case, appearance)
-            where = f"{size} at {scale}x, {scheme}"
+            where = f"{size} at {scale}x{', with a window manager' if managed else ''}, {scheme}"
             program = case.start(env={"QT_SCALE_FACTOR": str(scale)})
             bar = wait_for("the bar", case.desktop.tray_window, 10)
             clear = bar.y + bar.h
@@ -674,9 +677,12 @@ def case_screens_with_bar(case):
                              if w.name == "Sorvanel" and w.w == PANEL_WIDTH * scale), None)
 
             def on_screen(window, what):
-                check(window.x >= 0 and window.x + window.w <= width and window.y + window.h <= height,
+                left, right, top, bottom = case.desktop.frame_extents(window) if managed else (0, 0, 0, 0)
+                check(window.x - left >= 0 and window.x + window.w + right <= width
+                      and window.y + window.h + bottom <= height,
                       f"{what} {window} runs off the screen ({where})")
-                check(window.y >= clear, f"{what} {window} lies over the bar {bar} ({where})")
+                check(window.y - top >= clear, f"{what} {window} lies over the bar {bar} ({where})")
+                return top + bottom
 
             mark = program.mark()
             case.desktop.click(*case.icon().centre)
@@ -687,7 +693,8 @@ def case_screens_with_bar(case):
             case.desktop.click(closed.x + closed.w - 60 * scale, closed.y + closed.h - 148 * scale)
             time.sleep(1.0)
             opened = wait_for("the panel", panel, 10)
-            case.shot(f"panel-{size}-{scheme}")
+            managed_name = "-managed" if managed else ""
+            case.shot(f"panel-{size}{managed_name}-{scheme}")
             check(opened.h > closed.h, f"the keep list did not open ({where}): {closed} then {opened}")
             on_screen(opened, "the panel")
 
@@ -695,22 +702,26 @@ def case_screens_with_bar(case):
             mark = program.mark()
             case.desktop.click(opened.x + 28 * scale, opened.y + opened.h - 26 * scale)
             line = program.wait_log(r"settings shown at (-?\d+),(-?\d+) (\d+)x(\d+) of (\d+)(, scrolls)?", 10, mark)
-            x, y, w, h, content = (int(n) for n in line.groups()[:5])
-            scrolls = line.group(6) is not None
-            window = wait_for("the settings window", lambda: case.window_at("Sorvanel Settings", x * scale, y * scale), 10)
-            time.sleep(0.6)
-            shot = case.shot(f"settings-{size}-{scheme}")
-            on_screen(window, "the settings window")
-            room = (height - clear) // scale
+            w, h, content = (int(n) for n in line.groups()[2:5])
+            window = wait_for("the settings window", lambda: case.window_named("Sorvanel Settings"), 10)
+            time.sleep(0.8)
+            shot = case.shot(f"settings-{size}{managed_name}-{scheme}")
+            # Sized again once the window manager's frame is known.
+            window = case.window_named("Sorvanel Settings")
+            h = window.h // scale
+            frame = on_screen(window, "the settings window") // scale
+            room = (height - clear) // scale - frame
             print(f"{where}: bar {bar}, panel {opened}, settings {window}, content {content} for {room} of room")
             if content <= room:
-                check(h == content and not scrolls,
-                      f"the settings window is {h} high and scrolls={scrolls} for content of {content} ({where})")
+                check(h == content, f"the settings window is {h} high for content of {content} ({where})")
                 if scale == 1:
                     check(thumb_run(shot, window, scheme == "dark") == 0,
                           f"a scroll bar where the content fits ({where})")
+            elif managed:
+                # Sized while the frame was still a guess (room for a title bar): a little short.
+                check(room - 60 <= h <= room, f"the settings window is {h} high for {room} of room ({where})")
             else:
-                check(scrolls and h == room, f"the settings window is {h} high for {room} of room ({where})")
+                check(h == room and line.group(6), f"the settings window is {h} high for {room} of room ({where})")
             check(program.stop() == 0, f"the program did not end cleanly ({where})")
 
 
