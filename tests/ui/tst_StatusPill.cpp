@@ -3,6 +3,7 @@
 #include "RollingText.h"
 #include "StatusPill.h"
 
+#include <QPainterPath>
 #include <QtTest>
 
 namespace {

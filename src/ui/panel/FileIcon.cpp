@@ -146,7 +146,7 @@ bool FileIcon::standsOut(const QIcon& icon, const QSize& size, const QColor& sur
             // Ink as it shows, half covering pixels and more.
             if (qAlpha(line[x]) < 128)
                 continue;
-            QColor ink = QColor::fromRgba(line[x]);
+            const QColor ink = QColor::fromRgba(line[x]);
             most = std::max(most, contrast(Theme::over(ink, surface), surface));
         }
     }
