@@ -34,7 +34,8 @@ class Case:
         self.name = name if host == "trayer" else f"{name}@{host}"
         self.work = tempfile.mkdtemp(prefix=f"sorvanel-e2e-{name}-")
         self.artifacts = artifacts
-        for old in glob.glob(os.path.join(artifacts, f"{name}-*")):
+        # Only this host's pictures: the same case under another host keeps its own.
+        for old in glob.glob(os.path.join(artifacts, f"{glob.escape(self.name)}-*")):
             os.remove(old)
         self.config = os.path.join(self.work, "config")
         self.demo = os.path.join(self.work, "Desktop")
