@@ -37,8 +37,9 @@ QPoint centred(const QSize& size) {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    // Somewhat above the middle, and never with the top off the screen.
-    const QRect area = screen->availableGeometry();
+    // Somewhat above the middle, and never with the top off the screen. Clear of the
+    // desktop's bars also where no window manager has taken them off the available area.
+    const QRect area = X11Desktop::clearOfPanels(screen->availableGeometry());
     return area.topLeft() + QPoint(std::max(0, (area.width() - size.width()) / 2),
                                    std::max(0, (area.height() - size.height()) / 3));
 }
@@ -239,8 +240,14 @@ void AppDelegate::openSettings() {
     }
     setActivationPolicy(ActivationPolicy::regular);
     bringForward(*m_settingsWindow);
-    qCDebug(shellLog).noquote()
-        << QStringLiteral("settings shown at %1,%2").arg(m_settingsWindow->x()).arg(m_settingsWindow->y());
+    qCDebug(shellLog).noquote() << QStringLiteral("settings shown at %1,%2 %3x%4 of %5%6")
+                                       .arg(m_settingsWindow->x())
+                                       .arg(m_settingsWindow->y())
+                                       .arg(m_settingsWindow->width())
+                                       .arg(m_settingsWindow->height())
+                                       .arg(m_settingsWindow->content()->sizeHint().height())
+                                       .arg(m_settingsWindow->scrolls() ? QStringLiteral(", scrolls")
+                                                                        : QString());
 }
 
 void AppDelegate::windowWillClose() {

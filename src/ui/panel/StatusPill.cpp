@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -81,6 +82,12 @@ void StatusPill::paintEvent(QPaintEvent*) {
         painter.fillPath(dotShape, theme.faintText());
     }
 
+    // A rolling word leaves upwards and arrives from below: kept inside the capsule's border,
+    // and off its round ends while the capsule has not yet grown to a longer word.
+    QPainterPath inside;
+    const QRectF inner = frame.adjusted(1, 1, -1, -1);
+    inside.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    painter.setClipPath(inside);
     const qreal left = dot.right() + Spacing;
     const QRectF textRect(left, 0, frame.width() - left - Inset + 2, frame.height());
     RollingText::paint(painter, textRect, textFont(), m_on ? theme.text() : theme.mutedText(),

@@ -5,10 +5,10 @@
 #include "KitAccessibility.h"
 #include "PillPickerAccessible.h"
 #include "SoftShadow.h"
+#include "SymbolText.h"
 #include "Transition.h"
 #include "UiFont.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,10 +66,10 @@ void PillPicker::setCompact(bool compact) {
 }
 
 QList<qreal> PillPicker::labelWidths(qreal size) const {
-    const QFontMetricsF metrics(UiFont::make(size, QFont::DemiBold));
+    const QFont font = UiFont::make(size, QFont::DemiBold);
     QList<qreal> widths;
     for (const QVariant& option : m_options)
-        widths.append(metrics.horizontalAdvance(label(option)));
+        widths.append(SymbolText::width(font, label(option)));
     return widths;
 }
 
@@ -115,10 +115,8 @@ int PillPicker::cellAt(QPointF pos) const {
 }
 
 QSize PillPicker::sizeHint() const {
-    const QFontMetricsF metrics(UiFont::make(fontSize(), QFont::DemiBold));
-    qreal widest = 0;
-    for (const QVariant& option : m_options)
-        widest = std::max(widest, metrics.horizontalAdvance(label(option)));
+    const QList<qreal> widths = labelWidths(fontSize());
+    const qreal widest = widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const qreal count = std::max<qreal>(m_options.size(), 1);
     const qreal width = count * (widest + 2 * CellPadding) + (count - 1) * Spacing + 2 * Inset;
     return {int(std::ceil(width)), int((m_compact ? 24 : 28) + 2 * Inset)};
@@ -208,13 +206,9 @@ void PillPicker::paintEvent(QPaintEvent*) {
     for (int i = 0; i < m_options.size(); ++i) {
         const bool isSelected = i == selected;
         const QFont font = UiFont::make(size, isSelected ? QFont::DemiBold : QFont::Medium);
-        painter.setFont(font);
-        painter.setPen(isSelected ? theme.text() : theme.mutedText());
-        const QRectF cell = cellRect(i);
         // Too narrow even at the smallest size: shortened with an ellipsis, never cut off.
-        const QString text =
-            QFontMetricsF(font).elidedText(label(m_options.at(i)), Qt::ElideRight, cell.width());
-        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+        SymbolText::draw(painter, cellRect(i), font, isSelected ? theme.text() : theme.mutedText(),
+                         label(m_options.at(i)));
     }
     FocusRing::paintCapsule(painter, this, track);
 }
