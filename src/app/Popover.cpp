@@ -5,12 +5,14 @@
 #include "WindowEdge.h"
 #include "X11Desktop.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -20,15 +22,32 @@ constexpr int fadeOutMs = 90;
 // a person means as two.
 constexpr qint64 sameClickMs = 300;
 
+// A screen reader names the panel as the program and reads it as a dialog, not as an
+// anonymous window.
+QAccessibleInterface* accessiblePanel(const QString& className, QObject* object) {
+    if (className != QLatin1String("Popover") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog,
+                                 QStringLiteral("Sorvanel"));
+}
+
 } // namespace
 
 Popover::Popover(QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint) {
+    static const bool factory = (QAccessible::installFactory(&accessiblePanel), true);
+    Q_UNUSED(factory);
     setObjectName(QStringLiteral("Popover"));
     setWindowTitle(QStringLiteral("Sorvanel"));
-    // A click outside closes the panel and goes no further, so a click on the tray icon
-    // that closed it does not reach the icon to open it again.
-    setAttribute(Qt::WA_NoMouseReplay);
+    setAccessibleName(QStringLiteral("Sorvanel"));
+    // Whatever receives a click outside, the focus leaves the program or this window.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && shown()) {
+            qCDebug(shellLog) << "panel closes: the program lost the focus";
+            dismiss();
+        }
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -58,9 +77,12 @@ void Popover::showAt(const QRect& anchor) {
     place();
     m_edge->showWhereNoShadow();
     setWindowOpacity(0);
+    X11Desktop::keepOffTaskbar(this);
     show();
     raise();
     activateWindow();
+    if (X11Desktop::grabSeesEveryClick())
+        grabPointer();
     if (m_content)
         m_content->setFocus(Qt::PopupFocusReason);
     m_fade->setDuration(fadeInMs);
@@ -82,6 +104,8 @@ void Popover::dismiss() {
     if (!shown())
         return;
     m_closing = true;
+    m_closedAt.start();
+    releasePointer();
     m_fade->stop();
     m_fade->setDuration(fadeOutMs);
     m_fade->setStartValue(windowOpacity());
@@ -94,7 +118,7 @@ bool Popover::shown() const {
 }
 
 bool Popover::justClosed() const {
-    return !isVisible() && m_closedAt.isValid() && m_closedAt.elapsed() < sameClickMs;
+    return !shown() && m_closedAt.isValid() && m_closedAt.elapsed() < sameClickMs;
 }
 
 bool Popover::event(QEvent* event) {
@@ -105,7 +129,39 @@ bool Popover::event(QEvent* event) {
             place();
         return handled;
     }
+    if (event->type() == QEvent::WindowDeactivate && shown()) {
+        qCDebug(shellLog) << "panel closes: it lost the focus";
+        dismiss();
+    }
     return QWidget::event(event);
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event) {
+    // The X server grabs only for a window on screen.
+    if (m_wantsGrab && watched == windowHandle() && event->type() == QEvent::Expose)
+        grabPointer();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Popover::grabPointer() {
+    m_wantsGrab = true;
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    window->removeEventFilter(this);
+    window->installEventFilter(this);
+    // The window's own grab, not the widget's: the panel's controls still get their clicks.
+    if (window->isExposed() && window->setMouseGrabEnabled(true)) {
+        m_wantsGrab = false;
+        m_grabbed = true;
+    }
+}
+
+void Popover::releasePointer() {
+    m_wantsGrab = false;
+    if (m_grabbed && windowHandle())
+        windowHandle()->setMouseGrabEnabled(false);
+    m_grabbed = false;
 }
 
 void Popover::keyPressEvent(QKeyEvent* event) {
@@ -121,12 +177,18 @@ void Popover::mousePressEvent(QMouseEvent* event) {
     const Qt::MouseButton button = event->button();
     const QPoint global = event->globalPosition().toPoint();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    QWidget::mousePressEvent(event); // closes a popup pressed outside
-    if (outside)
-        Q_EMIT pressedOutside(button, global, modifiers);
+    QWidget::mousePressEvent(event);
+    if (!outside)
+        return;
+    // Only a held pointer brings presses outside here; the press goes no further, so a
+    // click on the tray icon that closes the panel does not also open it again.
+    qCDebug(shellLog) << "panel closes: a press outside";
+    dismiss();
+    Q_EMIT pressedOutside(button, global, modifiers);
 }
 
 void Popover::hideEvent(QHideEvent* event) {
+    releasePointer();
     QWidget::hideEvent(event);
     m_closing = false;
     m_fade->stop();

@@ -2,6 +2,7 @@
 #include "X11Desktop.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -45,9 +46,10 @@ bool X11Desktop::translucentWindows() {
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+// The atom of `name`; none where no client has named it yet, unless `make`.
+xcb_atom_t atom(xcb_connection_t* connection, const char* name, bool make = false) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+        connection, xcb_intern_atom(connection, make ? 0 : 1, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return found;
@@ -206,4 +208,37 @@ QList<QRect> X11Desktop::panelStrips() {
                            QSize(qCeil(device.width() / ratio), qCeil(device.height() / ratio)));
     }
     return found;
+}
+
+bool X11Desktop::grabSeesEveryClick() {
+    return x11Connection() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void X11Desktop::keepOffTaskbar(QWidget* window) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window)
+        return;
+    // Qt keeps the states it finds when it maps the window; a window manager drops them once
+    // the window is withdrawn, so they are set again before every show.
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE", true);
+    const std::array<xcb_atom_t, 2> skip{atom(connection, "_NET_WM_STATE_SKIP_TASKBAR", true),
+                                         atom(connection, "_NET_WM_STATE_SKIP_PAGER", true)};
+    if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE)
+        return;
+    std::vector<xcb_atom_t> atoms;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        if (reply->format == 32) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    for (const xcb_atom_t wanted : skip)
+        if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
+            atoms.push_back(wanted);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        uint32_t(atoms.size()), atoms.data());
+    xcb_flush(connection);
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRect>
 
+class QWidget;
+
 // What the X11 desktop can do for a floating window; answers for other platforms too.
 namespace X11Desktop {
 
@@ -25,5 +27,14 @@ QRect clearOfPanels(const QRect& area);
 // along its edges: where a tray host that gives no place for the icon draws it. None on
 // other platforms.
 QList<QRect> panelStrips();
+
+// Whether the X server alone routes the pointer, so that a window holding it hears of every
+// click on the screen: X11 with no Wayland compositor around it. Under XWayland a click on
+// a Wayland surface (the bar, the desktop) never reaches an X grab.
+bool grabSeesEveryClick();
+
+// Asks the window manager to leave `window` (a top-level, not yet shown) out of the taskbar
+// and the pager. Nothing on other platforms.
+void keepOffTaskbar(QWidget* window);
 
 } // namespace X11Desktop
