@@ -205,6 +205,13 @@ void AppDelegate::openPopover(bool pointerOnIcon) {
         showPanelWindow(int(PanelWindow::Kind::ordinary));
         return;
     }
+    // A host that tells where the click was but not where the icon is: beside its bar.
+    const std::optional<TrayClick>& click = m_tray->panelClick();
+    const QRect icon = m_tray->statusItem()->geometry();
+    if (pointerOnIcon && click && click->at && (!icon.isValid() || icon.isEmpty())) {
+        m_popover->showFrom(*click->at, click->activationToken);
+        return;
+    }
     m_popover->showAt(panelAnchor(pointerOnIcon));
 }
 

@@ -69,6 +69,17 @@ void Popover::setContent(QWidget* content) {
 
 void Popover::showAt(const QRect& anchor) {
     m_anchor = anchor;
+    m_click.reset();
+    open({});
+}
+
+void Popover::showFrom(const QPoint& click, const QString& activationToken) {
+    m_anchor = QRect(click, QSize(1, 1));
+    m_click = click;
+    open(activationToken);
+}
+
+void Popover::open(const QString& activationToken) {
     m_closing = false;
     m_fade->stop();
     if (const QRect free = area(); free.isValid())
@@ -78,6 +89,9 @@ void Popover::showAt(const QRect& anchor) {
     m_edge->showWhereNoShadow();
     setWindowOpacity(0);
     X11Desktop::keepOffTaskbar(this);
+    // Qt's Wayland client hands the host's token to the compositor with the next activation.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     show();
     raise();
     activateWindow();
@@ -89,15 +103,17 @@ void Popover::showAt(const QRect& anchor) {
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
     m_fade->start();
-    qCDebug(shellLog).noquote() << QStringLiteral("panel shown at %1,%2 %3x%4 under %5,%6 %7x%8")
+    qCDebug(shellLog).noquote() << QStringLiteral("panel shown at %1,%2 %3x%4 %5 %6,%7 %8x%9")
                                        .arg(x())
                                        .arg(y())
                                        .arg(width())
                                        .arg(height())
-                                       .arg(anchor.x())
-                                       .arg(anchor.y())
-                                       .arg(anchor.width())
-                                       .arg(anchor.height());
+                                       .arg(m_click ? QStringLiteral("by the click")
+                                                    : QStringLiteral("under"))
+                                       .arg(m_anchor.x())
+                                       .arg(m_anchor.y())
+                                       .arg(m_anchor.width())
+                                       .arg(m_anchor.height());
 }
 
 void Popover::dismiss() {
@@ -213,7 +229,8 @@ void Popover::place() {
     const QRect free = area();
     if (!free.isValid())
         return;
-    const QPoint topLeft = Placement::popover(m_anchor, size(), free);
+    const QPoint topLeft = m_click ? Placement::fromClick(*m_click, size(), free, X11Desktop::panelStrips())
+                                   : Placement::popover(m_anchor, size(), free);
     if (topLeft != pos())
         move(topLeft);
 }

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 class QPropertyAnimation;
 class WindowEdge;
 
@@ -24,6 +26,10 @@ public:
 
     // Opens at `anchor` (global coordinates) with a short fade, and takes the keyboard.
     void showAt(const QRect& anchor);
+    // Opens beside the bar that holds `click` (global), where the host told where the click
+    // was but not where the icon is. `activationToken`, from the host, lets the window
+    // system give the panel the focus.
+    void showFrom(const QPoint& click, const QString& activationToken = {});
     // Fades out and hides; does nothing when not shown.
     void dismiss();
     bool shown() const;
@@ -56,11 +62,13 @@ private:
     // open, so that a click anywhere outside reaches it; elsewhere losing the focus says so.
     void grabPointer();
     void releasePointer();
+    void open(const QString& activationToken);
     void place();
     QRect area() const;
 
     QWidget* m_content = nullptr;
     QRect m_anchor;
+    std::optional<QPoint> m_click;
     QElapsedTimer m_closedAt;
     QPropertyAnimation* m_fade = nullptr;
     WindowEdge* m_edge = nullptr;

@@ -26,13 +26,13 @@ StatusItem::StatusItem(QObject* parent)
         const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
         switch (reason) {
         case QSystemTrayIcon::Trigger:
-            Q_EMIT clicked(TrayClick{TrayButton::left, modifiers});
+            Q_EMIT clicked(TrayClick::plain(TrayButton::left, modifiers));
             break;
         case QSystemTrayIcon::Context:
-            Q_EMIT clicked(TrayClick{TrayButton::right, modifiers});
+            Q_EMIT clicked(TrayClick::plain(TrayButton::right, modifiers));
             break;
         case QSystemTrayIcon::MiddleClick:
-            Q_EMIT clicked(TrayClick{TrayButton::middle, modifiers});
+            Q_EMIT clicked(TrayClick::plain(TrayButton::middle, modifiers));
             break;
         case QSystemTrayIcon::Unknown:
             Q_EMIT clicked(std::nullopt);

@@ -59,13 +59,14 @@ TrayController::TrayController(Popover& popover, QObject* parent)
     });
     // The press that closes the panel goes no further; on the icon, a right or middle
     // click is still the click it was meant to be (a left one only closes).
-    connect(
-        &m_popover, &Popover::pressedOutside, this,
-        [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
-            if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem || !onIcon(global))
-                return;
-            clicked(TrayClick{button == Qt::RightButton ? TrayButton::right : TrayButton::middle, modifiers});
-        });
+    connect(&m_popover, &Popover::pressedOutside, this,
+            [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
+                if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem ||
+                    !onIcon(global))
+                    return;
+                clicked(TrayClick::plain(button == Qt::RightButton ? TrayButton::right : TrayButton::middle,
+                                         modifiers));
+            });
     connect(&m_popover, &Popover::closed, this, [this] {
         if (m_menuWait.isActive())
             QTimer::singleShot(0, this, &TrayController::showMenuWhenSettled);
@@ -203,8 +204,10 @@ void TrayController::clicked(const std::optional<TrayClick>& click) {
     case ClickRoute::panel:
         // The click that closed the panel by landing outside it is not also one that
         // opens it again.
-        if (!m_popover.justClosed())
+        if (!m_popover.justClosed()) {
+            m_panelClick = click;
             Q_EMIT panelToggleRequested();
+        }
         break;
     case ClickRoute::toggleAwake:
         m_model->toggleAwake();
@@ -273,6 +276,7 @@ void TrayController::act(const QAction* action) {
         m_model->openArchive();
         break;
     case MenuEntry::panel:
+        m_panelClick.reset();
         Q_EMIT panelToggleRequested();
         break;
     case MenuEntry::settings:
