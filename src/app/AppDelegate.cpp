@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AppActions.h"
 #include "AppModel.h"
+#include "Desktop.h"
 #include "EyeGeometry.h"
 #include "Glyphs.h"
 #include "PanelView.h"
@@ -14,7 +15,6 @@
 #include "ShellViews.h"
 #include "StatusItem.h"
 #include "TrayController.h"
-#include "X11Desktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -78,6 +78,9 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     setActivationPolicy(ActivationPolicy::accessory);
+    // The desktop's side is chosen now, so that what it learns slowly (sway's bars) is known
+    // by the time a window opens.
+    qCDebug(shellLog) << "desktop session" << int(Desktop::session());
 
     m_tray->show();
     // The menu's symbols, drawn in code, are outlined while the rest of the launch goes on.
@@ -217,13 +220,14 @@ void AppDelegate::openPopover(bool pointerOnIcon) {
 
 QRect AppDelegate::panelAnchor(bool pointerOnIcon) const {
     const QRect icon = m_tray->statusItem() ? m_tray->statusItem()->geometry() : QRect();
-    if (pointerOnIcon || (icon.isValid() && !icon.isEmpty()))
+    if ((pointerOnIcon && Desktop::pointerKnown()) || (icon.isValid() && !icon.isEmpty()))
         return Placement::anchor(icon, QCursor::pos());
-    // Opened without a click, under a host that does not say where the icon is.
+    // Opened without a click, under a host that does not say where the icon is, or with the
+    // pointer where an X window last saw it (XWayland).
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return Placement::anchor(icon, QCursor::pos());
-    return Placement::trayCorner(screen->geometry(), X11Desktop::clearOfPanels(screen->availableGeometry()));
+    return Placement::trayCorner(screen->geometry(), Desktop::clearOfPanels(screen->availableGeometry()));
 }
 
 void AppDelegate::showPanel() {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Popover.h"
+#include "Desktop.h"
+#include "DesktopSide.h"
 #include "Placement.h"
 #include "ShellLog.h"
 #include "WindowEdge.h"
-#include "X11Desktop.h"
 
 #include <QAccessibleWidget>
 #include <QGuiApplication>
@@ -41,6 +42,11 @@ Popover::Popover(QWidget* parent)
     setObjectName(QStringLiteral("Popover"));
     setWindowTitle(QStringLiteral("Sorvanel"));
     setAccessibleName(QStringLiteral("Sorvanel"));
+    // The bars became known (sway answers a moment after start): clear of them.
+    connect(Desktop::notifier(), &DesktopSide::changed, this, [this] {
+        if (shown())
+            place();
+    });
     // Whatever receives a click outside, the focus leaves the program or this window.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive && shown()) {
@@ -88,14 +94,15 @@ void Popover::open(const QString& activationToken) {
     place();
     m_edge->showWhereNoShadow();
     setWindowOpacity(0);
-    X11Desktop::keepOffTaskbar(this);
+    winId(); // the native window, which the window manager is told about before it maps it
+    Desktop::keepOffTaskbar(windowHandle());
     // Qt's Wayland client hands the host's token to the compositor with the next activation.
     if (!activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
         qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     show();
     raise();
     activateWindow();
-    if (X11Desktop::grabSeesEveryClick())
+    if (Desktop::grabSeesEveryClick())
         grabPointer();
     if (m_content)
         m_content->setFocus(Qt::PopupFocusReason);
@@ -222,14 +229,14 @@ QRect Popover::area() const {
         return {};
     // The window manager takes the desktop's panels off the available area; where it does
     // not, or none runs, their struts are read here, so the panel never covers them.
-    return X11Desktop::clearOfPanels(screen->availableGeometry());
+    return Desktop::clearOfPanels(screen->availableGeometry());
 }
 
 void Popover::place() {
     const QRect free = area();
     if (!free.isValid())
         return;
-    const QPoint topLeft = m_click ? Placement::fromClick(*m_click, size(), free, X11Desktop::panelStrips())
+    const QPoint topLeft = m_click ? Placement::fromClick(*m_click, size(), free, Desktop::panelStrips())
                                    : Placement::popover(m_anchor, size(), free);
     if (topLeft != pos())
         move(topLeft);

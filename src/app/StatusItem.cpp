@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatusItem.h"
+#include "Desktop.h"
 #include "EyeGeometry.h"
 #include "ShellLog.h"
-#include "X11Desktop.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -132,7 +132,7 @@ std::optional<bool> StatusItem::trayBackgroundDark() {
     // shows the icon over D-Bus) the panels along the screen's edges, one of which holds it.
     const QRect icon = geometry();
     const bool placed = icon.isValid() && !icon.isEmpty();
-    const QList<QRect> panels = placed ? QList<QRect>{} : X11Desktop::panelStrips();
+    const QList<QRect> panels = placed ? QList<QRect>{} : Desktop::panelStrips();
     QRect key = icon;
     for (const QRect& panel : panels)
         key |= panel;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrayController.h"
 #include "AppModel.h"
+#include "Desktop.h"
 #include "EyeGeometry.h"
 #include "MenuState.h"
 #include "Popover.h"
@@ -9,7 +10,6 @@
 #include "StatusItem.h"
 #include "StatusMenu.h"
 #include "StatusText.h"
-#include "X11Desktop.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -79,7 +79,7 @@ bool TrayController::onIcon(const QPoint& global) const {
         return icon.contains(global);
     // A host that shows the icon over D-Bus does not say where: it lies on one of the
     // desktop's panels, and the host never sees a press the open panel takes.
-    const QList<QRect> panels = X11Desktop::panelStrips();
+    const QList<QRect> panels = Desktop::panelStrips();
     return std::any_of(panels.begin(), panels.end(),
                        [&](const QRect& panel) { return panel.contains(global); });
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "X11Desktop.h"
+#include "X11Side.h"
+#include "SwayBars.h"
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -25,7 +26,16 @@ xcb_connection_t* x11Connection() {
 
 } // namespace
 
-bool X11Desktop::translucentWindows() {
+X11Side::X11Side(SwayBars* sway, QObject* parent)
+    : DesktopSide(parent)
+    , m_sway(sway) {
+    if (m_sway) {
+        m_sway->setParent(this);
+        connect(m_sway, &SwayBars::changed, this, &DesktopSide::changed);
+    }
+}
+
+bool X11Side::translucentWindows() const {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
@@ -140,7 +150,7 @@ std::vector<Reserved> reservedStrips(xcb_connection_t* connection, QSize* rootSi
 
 } // namespace
 
-bool X11Desktop::windowManagerRuns() {
+bool X11Side::windowManagerRuns() const {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
@@ -155,7 +165,11 @@ bool X11Desktop::windowManagerRuns() {
     return named;
 }
 
-QRect X11Desktop::clearOfPanels(const QRect& area) {
+QRect X11Side::clearOfPanels(const QRect& whole) const {
+    // Sway is asked again for next time; it answers in a moment.
+    if (m_sway)
+        m_sway->refresh();
+    const QRect area = m_sway ? SwayBars::clear(m_sway->outputs(), whole) : whole;
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return area;
@@ -185,8 +199,8 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
         .intersected(area);
 }
 
-QList<QRect> X11Desktop::panelStrips() {
-    QList<QRect> found;
+QList<QRect> X11Side::panelStrips() const {
+    QList<QRect> found = m_sway ? SwayBars::strips(m_sway->outputs()) : QList<QRect>{};
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return found;
@@ -210,11 +224,11 @@ QList<QRect> X11Desktop::panelStrips() {
     return found;
 }
 
-bool X11Desktop::grabSeesEveryClick() {
+bool X11Side::grabSeesEveryClick() const {
     return x11Connection() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-void X11Desktop::keepOffTaskbar(QWidget* window) {
+void X11Side::keepOffTaskbar(QWindow* window) {
     xcb_connection_t* connection = x11Connection();
     if (!connection || !window)
         return;
@@ -241,4 +255,8 @@ void X11Desktop::keepOffTaskbar(QWidget* window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                         uint32_t(atoms.size()), atoms.data());
     xcb_flush(connection);
+}
+
+bool X11Side::pointerKnown() const {
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }

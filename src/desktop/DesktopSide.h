@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QRect>
+
+class QWindow;
+
+// One window system's answers behind Desktop (Desktop.h says what each means).
+class DesktopSide : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~DesktopSide() override = default;
+
+    virtual QRect clearOfPanels(const QRect& area) const = 0;
+    virtual QList<QRect> panelStrips() const = 0;
+    virtual bool canPlaceWindows() const = 0;
+    virtual bool translucentWindows() const = 0;
+    virtual bool windowManagerRuns() const = 0;
+    virtual bool grabSeesEveryClick() const = 0;
+    virtual bool pointerKnown() const = 0;
+    virtual void keepOffTaskbar(QWindow* window) = 0;
+
+Q_SIGNALS:
+    void changed();
+};
