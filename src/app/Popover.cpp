@@ -99,6 +99,9 @@ void Popover::open(const QString& activationToken) {
     // Qt's Wayland client hands the host's token to the compositor with the next activation.
     if (!activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
         qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    m_placeOnExpose = true;
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
     show();
     raise();
     activateWindow();
@@ -160,9 +163,16 @@ bool Popover::event(QEvent* event) {
 }
 
 bool Popover::eventFilter(QObject* watched, QEvent* event) {
-    // The X server grabs only for a window on screen.
-    if (m_wantsGrab && watched == windowHandle() && event->type() == QEvent::Expose)
-        grabPointer();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // The X server grabs only for a window on screen; a window manager that placed it
+        // elsewhere is told where it goes once it has it.
+        if (m_wantsGrab)
+            grabPointer();
+        if (m_placeOnExpose) {
+            m_placeOnExpose = false;
+            Desktop::placeWindow(windowHandle(), pos());
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -238,6 +248,9 @@ void Popover::place() {
         return;
     const QPoint topLeft = m_click ? Placement::fromClick(*m_click, size(), free, Desktop::panelStrips())
                                    : Placement::popover(m_anchor, size(), free);
-    if (topLeft != pos())
-        move(topLeft);
+    if (topLeft == pos())
+        return;
+    move(topLeft);
+    if (isVisible())
+        Desktop::placeWindow(windowHandle(), topLeft);
 }

@@ -75,4 +75,5 @@ private:
     bool m_closing = false;
     bool m_wantsGrab = false;
     bool m_grabbed = false;
+    bool m_placeOnExpose = false;
 };

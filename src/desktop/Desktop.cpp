@@ -102,6 +102,10 @@ bool Desktop::canPlaceWindows() {
     return side().canPlaceWindows();
 }
 
+void Desktop::placeWindow(QWindow* window, const QPoint& topLeft) {
+    side().placeWindow(window, topLeft);
+}
+
 bool Desktop::translucentWindows() {
     return side().translucentWindows();
 }

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 
 #include <optional>
@@ -35,6 +36,9 @@ QList<QRect> panelStrips();
 
 // Whether the program's own windows go where it moves them (not on native Wayland).
 bool canPlaceWindows();
+// Puts the shown top-level `window` at `topLeft` where moving it is not enough: sway centres
+// every floating X window and is asked over its IPC instead. Nothing elsewhere.
+void placeWindow(QWindow* window, const QPoint& topLeft);
 // Whether windows can be see-through: false on an X display with no compositing manager.
 bool translucentWindows();
 // Whether a window manager frames windows; true off X11.

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 
 class QWindow;
@@ -22,6 +23,7 @@ public:
     virtual bool grabSeesEveryClick() const = 0;
     virtual bool pointerKnown() const = 0;
     virtual void keepOffTaskbar(QWindow* window) = 0;
+    virtual void placeWindow(QWindow* window, const QPoint& topLeft) = 0;
 
 Q_SIGNALS:
     void changed();

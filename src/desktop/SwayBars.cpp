@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <cstring>
 #include <QtEndian>
@@ -14,8 +15,12 @@ namespace {
 constexpr char magic[] = "i3-ipc";
 constexpr int magicSize = sizeof(magic) - 1;
 constexpr int headerSize = magicSize + 8;
+constexpr quint32 runCommand = 0;
 constexpr quint32 getWorkspaces = 1;
 constexpr quint32 getOutputs = 3;
+// How often and how far apart a command that found no window is tried again.
+constexpr int retries = 20;
+constexpr int retryMs = 50;
 // A reply larger than this is no answer of sway's to these questions.
 constexpr quint32 largestReply = 4 * 1024 * 1024;
 
@@ -48,6 +53,7 @@ QByteArray SwayBars::message(quint32 type, const QByteArray& payload) {
 void SwayBars::refresh() {
     if (m_socket->state() == QLocalSocket::UnconnectedState) {
         m_buffer.clear();
+        m_sent.clear();
         m_socket->connectToServer(m_path); // refresh() again once connected
         return;
     }
@@ -55,6 +61,17 @@ void SwayBars::refresh() {
         return;
     // The replies come in the order asked.
     m_socket->write(message(getOutputs) + message(getWorkspaces));
+}
+
+void SwayBars::command(const QString& text) {
+    send({text, 0});
+}
+
+void SwayBars::send(const Sent& command) {
+    if (m_socket->state() != QLocalSocket::ConnectedState)
+        return;
+    m_sent.append(command);
+    m_socket->write(message(runCommand, command.text.toUtf8()));
 }
 
 void SwayBars::readReplies() {
@@ -79,7 +96,14 @@ void SwayBars::readReplies() {
             return;
         const QByteArray payload = m_buffer.mid(headerSize, length);
         m_buffer.remove(0, headerSize + length);
-        if (type == getOutputs) {
+        if (type == runCommand && !m_sent.isEmpty()) {
+            const Sent sent = m_sent.takeFirst();
+            const QJsonArray results = QJsonDocument::fromJson(payload).array();
+            const bool done =
+                !results.isEmpty() && results.first().toObject().value(QLatin1String("success")).toBool();
+            if (!done && sent.attempt < retries)
+                QTimer::singleShot(retryMs, this, [this, sent] { send({sent.text, sent.attempt + 1}); });
+        } else if (type == getOutputs) {
             m_outputsReply = payload;
         } else if (type == getWorkspaces && !m_outputsReply.isEmpty()) {
             const QList<Output> outputs = parse(m_outputsReply, payload);

@@ -25,6 +25,10 @@ public:
     ~SwayBars() override;
 
     void refresh();
+    // Runs a sway command (RUN_COMMAND) without waiting; dropped while not connected. One
+    // that finds no window is tried again a few times: sway takes an X window on a moment
+    // after the X server has mapped it.
+    void command(const QString& text);
     const QList<Output>& outputs() const { return m_outputs; }
 
     // The outputs as sway's replies to GET_OUTPUTS and GET_WORKSPACES describe them.
@@ -40,11 +44,17 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Sent {
+        QString text;
+        int attempt = 0;
+    };
     void readReplies();
+    void send(const Sent& command);
 
     QString m_path;
     QLocalSocket* m_socket;
     QByteArray m_buffer;
     QByteArray m_outputsReply;
+    QList<Sent> m_sent;
     QList<Output> m_outputs;
 };

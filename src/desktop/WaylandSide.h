@@ -25,6 +25,8 @@ public:
     bool pointerKnown() const override { return false; }
     // xdg-shell has no word for it; nothing to do.
     void keepOffTaskbar(QWindow*) override {}
+    // The compositor places every window.
+    void placeWindow(QWindow*, const QPoint&) override {}
 
     // The strip of `screen` a known desktop's default bar takes: GNOME's top bar, Plasma's
     // bottom panel; none for others.

@@ -260,3 +260,14 @@ void X11Side::keepOffTaskbar(QWindow* window) {
 bool X11Side::pointerKnown() const {
     return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
+
+void X11Side::placeWindow(QWindow* window, const QPoint& topLeft) {
+    if (!m_sway || !window || !x11Connection())
+        return;
+    // Sway counts the X server's pixels; without a frame, as the window asks.
+    const qreal ratio = window->devicePixelRatio();
+    m_sway->command(QStringLiteral("[id=%1] border none, move absolute position %2 %3")
+                        .arg(window->winId())
+                        .arg(qRound(topLeft.x() * ratio))
+                        .arg(qRound(topLeft.y() * ratio)));
+}

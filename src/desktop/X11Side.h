@@ -22,6 +22,7 @@ public:
     bool grabSeesEveryClick() const override;
     bool pointerKnown() const override;
     void keepOffTaskbar(QWindow* window) override;
+    void placeWindow(QWindow* window, const QPoint& topLeft) override;
 
 private:
     SwayBars* m_sway;

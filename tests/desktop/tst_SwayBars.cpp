@@ -82,6 +82,7 @@ private Q_SLOTS:
         QVERIFY(server.listen(dir.filePath(QStringLiteral("sway-ipc.sock"))));
         QByteArray workspaces = workspacesReply;
         QList<quint32> asked;
+        QStringList commands;
         QByteArray received;
         connect(&server, &QLocalServer::newConnection, this, [&] {
             QLocalSocket* client = server.nextPendingConnection();
@@ -89,8 +90,14 @@ private Q_SLOTS:
                 received += client->readAll();
                 while (const auto message = takeMessage(received)) {
                     asked << message->first;
-                    const QByteArray answer =
-                        SwayBars::message(message->first, message->first == 3 ? outputsReply : workspaces);
+                    QByteArray reply = message->first == 3 ? outputsReply : workspaces;
+                    if (message->first == 0) {
+                        // The window is not sway's yet the first time.
+                        commands << QString::fromUtf8(message->second);
+                        reply = commands.size() == 1 ? R"([{"success": false, "error": "No matching node."}])"
+                                                     : R"([{"success": true}])";
+                    }
+                    const QByteArray answer = SwayBars::message(message->first, reply);
                     // In two pieces, the split inside the header.
                     client->write(answer.left(9));
                     client->flush();
@@ -113,6 +120,14 @@ private Q_SLOTS:
         QTRY_COMPARE(bars.outputs().first().usable, QRect(0, 0, 1440, 860));
         QCOMPARE(changed.size(), 2);
         QCOMPARE(SwayBars::strips(bars.outputs()), QList<QRect>{QRect(0, 860, 1440, 40)});
+
+        // A command that finds no window is tried again until sway has it, then no more.
+        const QString move = QStringLiteral("[id=4194312] move absolute position 1080 34");
+        bars.command(move);
+        QTRY_COMPARE(commands, (QStringList{move, move}));
+        bars.refresh();
+        QTRY_COMPARE(asked.size(), 10);
+        QCOMPARE(commands.size(), 2);
     }
 };
 
