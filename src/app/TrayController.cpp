@@ -2,6 +2,7 @@
 #include "TrayController.h"
 #include "AppModel.h"
 #include "Desktop.h"
+#include "DesktopSide.h"
 #include "EyeGeometry.h"
 #include "MenuState.h"
 #include "Popover.h"
@@ -177,6 +178,7 @@ void TrayController::attach(AppModel& model) {
     for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::untilChanged, &AwakeSession::nowChanged})
         connect(&session, signal, this, &TrayController::updateIcon);
     connect(&model, &AppModel::desktopDarkChanged, this, &TrayController::updateIcon);
+    connect(Desktop::notifier(), &DesktopSide::changed, this, &TrayController::updateIcon);
     updateIcon();
     // For hosts that show the exported menu without saying so first. Queued: a change often
     // comes from an entry of that menu, which is rebuilt once that entry's trigger has run.
@@ -300,8 +302,9 @@ void TrayController::updateIcon() {
         return;
     const bool awake = m_model->awake().active();
     // The icon is drawn on the desktop's panel: its colour follows the desktop, not the
-    // appearance chosen for the program's own windows.
-    m_statusItem->update(awake, m_model->desktopDark(),
+    // appearance chosen for the program's own windows; where the desktop is known to draw
+    // its bar in a colour of its own (GNOME's is dark in either scheme), that colour.
+    m_statusItem->update(awake, Desktop::barDark().value_or(m_model->desktopDark()),
                          StatusText::tooltip(awake, m_model->awake().remainingText()));
     if (m_exported && m_statusItem->dark() != m_exportedDark)
         refillExported();

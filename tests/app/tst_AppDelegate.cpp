@@ -103,6 +103,18 @@ private Q_SLOTS:
         QCOMPARE(shell->statusItem()->dark(), desktopDark);
     }
 
+    // GNOME's top bar is dark whatever the desktop's scheme: the eye is drawn for it.
+    void iconOnGnomeIsDrawnForItsDarkBar() {
+        const QByteArray before = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+        const auto restore = qScopeGuard([&before] { qputenv("XDG_CURRENT_DESKTOP", before); });
+        ModelFixture fixture;
+        fixture.paletteDark = false;
+        Shell shell(fixture);
+        QTRY_VERIFY(shell->statusItem()->dark());
+        QVERIFY(!shell.model.desktopDark());
+    }
+
     void clickRoutesToThePanelAndBack() {
         ModelFixture fixture;
         Settings(fixture.store).setWelcomed(); // no first-run panel of its own
