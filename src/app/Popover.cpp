@@ -96,9 +96,7 @@ void Popover::open(const QString& activationToken) {
     setWindowOpacity(0);
     winId(); // the native window, which the window manager is told about before it maps it
     Desktop::keepOffTaskbar(windowHandle());
-    // Qt's Wayland client hands the host's token to the compositor with the next activation.
-    if (!activationToken.isEmpty() && QGuiApplication::platformName() == QLatin1String("wayland"))
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    Desktop::useActivationToken(windowHandle(), activationToken);
     m_placeOnExpose = true;
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);

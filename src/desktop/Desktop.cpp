@@ -102,6 +102,10 @@ bool Desktop::canPlaceWindows() {
     return side().canPlaceWindows();
 }
 
+void Desktop::useActivationToken(QWindow* window, const QString& token) {
+    side().useActivationToken(window, token);
+}
+
 void Desktop::placeWindow(QWindow* window, const QPoint& topLeft) {
     side().placeWindow(window, topLeft);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <optional>
 
@@ -36,6 +37,11 @@ QList<QRect> panelStrips();
 
 // Whether the program's own windows go where it moves them (not on native Wayland).
 bool canPlaceWindows();
+// Hands the tray host's activation token (xdg-activation; empty: none) to the window system
+// for the top-level `window` about to be shown, so that it may take the focus the click
+// asked for: Qt's Wayland client passes it on with the next activation; under X11 it is the
+// window's _NET_STARTUP_ID, which a compositor's X server may take as the same token.
+void useActivationToken(QWindow* window, const QString& token);
 // Puts the shown top-level `window` at `topLeft` where moving it is not enough: sway centres
 // every floating X window and is asked over its IPC instead. Nothing elsewhere.
 void placeWindow(QWindow* window, const QPoint& topLeft);

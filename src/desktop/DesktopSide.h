@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class QWindow;
 
@@ -24,6 +25,7 @@ public:
     virtual bool pointerKnown() const = 0;
     virtual void keepOffTaskbar(QWindow* window) = 0;
     virtual void placeWindow(QWindow* window, const QPoint& topLeft) = 0;
+    virtual void useActivationToken(QWindow* window, const QString& token) = 0;
 
 Q_SIGNALS:
     void changed();

@@ -66,3 +66,9 @@ QList<QRect> WaylandSide::panelStrips() const {
     }
     return strips;
 }
+
+void WaylandSide::useActivationToken(QWindow*, const QString& token) {
+    // Qt's Wayland client reads it, once, when the window next asks to be activated.
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+}

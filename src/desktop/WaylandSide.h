@@ -27,6 +27,7 @@ public:
     void keepOffTaskbar(QWindow*) override {}
     // The compositor places every window.
     void placeWindow(QWindow*, const QPoint&) override {}
+    void useActivationToken(QWindow* window, const QString& token) override;
 
     // The strip of `screen` a known desktop's default bar takes: GNOME's top bar, Plasma's
     // bottom panel; none for others.

@@ -271,3 +271,21 @@ void X11Side::placeWindow(QWindow* window, const QPoint& topLeft) {
                         .arg(qRound(topLeft.x() * ratio))
                         .arg(qRound(topLeft.y() * ratio)));
 }
+
+void X11Side::useActivationToken(QWindow* window, const QString& token) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window)
+        return;
+    const QByteArray id = token.toUtf8();
+    const xcb_atom_t startupId = atom(connection, "_NET_STARTUP_ID", true);
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING", true);
+    if (startupId == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return;
+    // A token serves one activation: none is left from an earlier show.
+    if (id.isEmpty())
+        xcb_delete_property(connection, xcb_window_t(window->winId()), startupId);
+    else
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), startupId, utf8,
+                            8, uint32_t(id.size()), id.constData());
+    xcb_flush(connection);
+}

@@ -23,6 +23,7 @@ public:
     bool pointerKnown() const override;
     void keepOffTaskbar(QWindow* window) override;
     void placeWindow(QWindow* window, const QPoint& topLeft) override;
+    void useActivationToken(QWindow* window, const QString& token) override;
 
 private:
     SwayBars* m_sway;
