@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 #include "AboutDialog.h"
 #include "AppModel.h"
+#include "Desktop.h"
 #include "EyeGeometry.h"
 #include "Glyphs.h"
 #include "PanelView.h"
@@ -13,7 +14,6 @@
 #include "ShellViews.h"
 #include "StatusItem.h"
 #include "TrayController.h"
-#include "X11Desktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -39,7 +39,7 @@ QPoint centred(const QSize& size) {
         return {};
     // Somewhat above the middle, and never with the top off the screen. Clear of the
     // desktop's bars also where no window manager has taken them off the available area.
-    const QRect area = X11Desktop::clearOfPanels(screen->availableGeometry());
+    const QRect area = Desktop::workArea(screen);
     return area.topLeft() + QPoint(std::max(0, (area.width() - size.width()) / 2),
                                    std::max(0, (area.height() - size.height()) / 3));
 }
@@ -81,6 +81,9 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     setActivationPolicy(ActivationPolicy::accessory);
+    // The desktop's side is chosen now, so that what it learns slowly (sway's bars) is known
+    // by the time a window opens.
+    qCDebug(shellLog) << "desktop session" << int(Desktop::session());
 
     m_tray->show();
     // The menu's symbols, drawn in code, are outlined while the rest of the launch goes on.
@@ -192,18 +195,26 @@ void AppDelegate::openPopover(bool pointerOnIcon) {
         showPanelWindow(int(PanelWindow::Kind::ordinary));
         return;
     }
+    // A host that tells where the click was but not where the icon is: beside its bar.
+    const std::optional<TrayClick>& click = m_tray->panelClick();
+    const QRect icon = m_tray->statusItem()->geometry();
+    if (pointerOnIcon && click && click->at && (!icon.isValid() || icon.isEmpty())) {
+        m_popover->showFrom(*click->at, click->activationToken);
+        return;
+    }
     m_popover->showAt(panelAnchor(pointerOnIcon));
 }
 
 QRect AppDelegate::panelAnchor(bool pointerOnIcon) const {
     const QRect icon = m_tray->statusItem() ? m_tray->statusItem()->geometry() : QRect();
-    if (pointerOnIcon || (icon.isValid() && !icon.isEmpty()))
+    if ((pointerOnIcon && Desktop::pointerKnown()) || (icon.isValid() && !icon.isEmpty()))
         return Placement::anchor(icon, QCursor::pos());
-    // Opened without a click, under a host that does not say where the icon is.
+    // Opened without a click, under a host that does not say where the icon is, or with the
+    // pointer where an X window last saw it (XWayland).
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return Placement::anchor(icon, QCursor::pos());
-    return Placement::trayCorner(screen->geometry(), X11Desktop::clearOfPanels(screen->availableGeometry()));
+    return Placement::trayCorner(screen->geometry(), Desktop::clearOfPanels(screen->availableGeometry()));
 }
 
 void AppDelegate::showPanel() {

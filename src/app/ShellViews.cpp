@@ -2,7 +2,9 @@
 #include "ShellViews.h"
 #include "AppearanceBinder.h"
 #include "AppModel.h"
+#include "Desktop.h"
 #include "FolderDialogChooser.h"
+#include "NotificationToast.h"
 #include "PanelView.h"
 #include "SettingsView.h"
 // Toast.h keeps a QPointer to its view, which needs the whole class.
@@ -15,7 +17,14 @@ ShellViews::ShellViews(AppModel& model, QObject* parent)
     , m_appearance(std::make_unique<AppearanceBinder>(model))
     , m_chooser(std::make_unique<FolderDialogChooser>()) {
     m_appearance->follow([](bool dark) { Toast::shared().setDark(dark); });
-    m_model.setToastPresenter(&Toast::shared());
+    // Where the toast's window cannot be placed (a Wayland client), it would land wherever the
+    // compositor puts windows: the desktop's notifications show it instead.
+    if (Desktop::canPlaceWindows()) {
+        m_model.setToastPresenter(&Toast::shared());
+    } else {
+        m_notifications = std::make_unique<NotificationToast>();
+        m_model.setToastPresenter(m_notifications.get());
+    }
     m_model.setFolderChooser(m_chooser.get());
 }
 

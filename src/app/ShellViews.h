@@ -8,6 +8,7 @@
 class AppModel;
 class AppearanceBinder;
 class FolderDialogChooser;
+class NotificationToast;
 class QWidget;
 
 // Where the shell gets its views. Ties the model's presenters (the toast, the folder
@@ -38,4 +39,5 @@ private:
     AppModel& m_model;
     std::unique_ptr<AppearanceBinder> m_appearance;
     std::unique_ptr<FolderDialogChooser> m_chooser;
+    std::unique_ptr<NotificationToast> m_notifications;
 };

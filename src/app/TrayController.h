@@ -50,6 +50,8 @@ public:
     QMenu* exportedMenu() const { return m_exported.get(); }
     // Whether the icon has been clicked since the launch.
     bool clickedSinceLaunch() const { return m_clickedSinceLaunch; }
+    // The click behind the latest panelToggleRequested(); none when the menu asked.
+    const std::optional<TrayClick>& panelClick() const { return m_panelClick; }
 
 Q_SIGNALS:
     void panelToggleRequested();
@@ -77,5 +79,6 @@ private:
     // Holds a menu back until the focus of a window of ours that just closed has gone.
     std::unique_ptr<ClockTimer> m_menuWait;
     bool m_clickedSinceLaunch = false;
+    std::optional<TrayClick> m_panelClick;
     bool m_followsBus = false;
 };

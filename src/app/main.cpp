@@ -10,6 +10,7 @@
 #include "ScratchGuard.h"
 #include "ScriptingService.h"
 #include "SelfTest.h"
+#include "SessionChoice.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -86,6 +87,14 @@ int main(int argc, char* argv[]) {
 
     if (command.demoDesktop)
         AppModel::useDesktopFolder(QDir::current().absoluteFilePath(*command.demoDesktop));
+
+    // An X client where the desktop then lets the panel hang from the tray icon.
+    if (const QString platform = SessionChoice::platform(
+            qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+            qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+            qEnvironmentVariable("SWAYSOCK"));
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
 
     // Without a display Qt would abort with a core dump; this says so in one line instead.
     DisplayGuard displayGuard;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -99,22 +100,54 @@ private Q_SLOTS:
         QCOMPARE(shell->statusItem()->dark(), desktopDark);
     }
 
+    // GNOME's top bar is dark whatever the desktop's scheme: the eye is drawn for it.
+    void iconOnGnomeIsDrawnForItsDarkBar() {
+        const QByteArray before = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+        const auto restore = qScopeGuard([&before] { qputenv("XDG_CURRENT_DESKTOP", before); });
+        ModelFixture fixture;
+        fixture.paletteDark = false;
+        Shell shell(fixture);
+        QTRY_VERIFY(shell->statusItem()->dark());
+        QVERIFY(!shell.model.desktopDark());
+    }
+
     void clickRoutesToThePanelAndBack() {
         ModelFixture fixture;
         Settings(fixture.store).setWelcomed(); // no first-run panel of its own
         Shell shell(fixture);
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QVERIFY(!shell->popover().shown());
         QTRY_VERIFY_WITH_TIMEOUT(!shell->popover().isVisible(), 20000);
 
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::AltModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::AltModifier));
         QVERIFY(ModelFixture::answered(shell.model));
         QVERIFY(shell.model.awake().active());
         QVERIFY(!shell->popover().isVisible());
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::AltModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::AltModifier));
         QVERIFY(!shell.model.awake().active());
+    }
+
+    // A host that says where the click was but not where the icon is: the panel opens by
+    // that point, not by wherever the pointer was last seen, and leaves the icon free.
+    void theClickPointPlacesThePanel() {
+        ModelFixture fixture;
+        Settings(fixture.store).setWelcomed();
+        Shell shell(fixture);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const QRect area = screen->availableGeometry();
+        QCursor::setPos(area.topLeft());
+        TrayClick click = TrayClick::plain(TrayButton::left, Qt::NoModifier);
+        click.at = QPoint(area.right() - 30, area.top() + 6);
+        shell->tray().clicked(click);
+        QVERIFY(shell->popover().shown());
+        const QRect panel = shell->popover().geometry();
+        QVERIFY2(panel.left() <= click.at->x() && click.at->x() <= panel.right(),
+                 "the panel is not by the click");
+        QVERIFY2(panel.top() > click.at->y(), "the panel covers the icon");
     }
 
     void menuClosesThePanelFirst() {
@@ -123,7 +156,7 @@ private Q_SLOTS:
         Shell shell(fixture);
         shell->togglePopover();
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{TrayButton::right, Qt::AltModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::right, Qt::AltModifier));
         QVERIFY(!shell->popover().shown());
         // The menu comes once the panel has gone, so that the panel's going does not take
         // the menu with it.
@@ -318,9 +351,9 @@ private Q_SLOTS:
         ModelFixture fixture;
         Shell shell(fixture);
         QVERIFY(!shell->popover().isVisible());
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QTRY_VERIFY(!shell->popover().isVisible());
         fixture.clock.advance(firstRunWait + 1s); // past the moment the first-run panel would open
         QVERIFY2(!shell->popover().isVisible(), "the first-run panel reopened after the user closed it");

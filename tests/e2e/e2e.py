@@ -222,6 +222,10 @@ def case_tray(case):
           f"the panel {panel} does not hang from the icon {icon}")
     time.sleep(0.3)  # the fade-in
     case.shot("panel")
+    # A window of its own, which the taskbar and the pager leave out.
+    state = case.desktop.run("xprop", "-id", panel.id, "_NET_WM_STATE").stdout
+    check("_NET_WM_STATE_SKIP_TASKBAR" in state and "_NET_WM_STATE_SKIP_PAGER" in state,
+          f"the panel asks for a taskbar entry: {state.strip()}")
     mark = program.mark()
     case.desktop.click(*icon.centre)
     program.wait_log(r"panel closed", 10, mark)
@@ -233,7 +237,12 @@ def case_tray(case):
     mark = program.mark()
     case.desktop.click(*icon.centre)
     program.wait_log(r"panel shown at", 10, mark)
-    wait_for("the panel again", case.panel, 10)
+    panel = wait_for("the panel again", case.panel, 10)
+    # A click on the bare desktop, away from the panel and the bar, closes it too.
+    mark = program.mark()
+    case.desktop.click(100 if panel.x > 400 else 1000, 400)
+    program.wait_log(r"panel closed", 10, mark)
+    wait_for("the panel to go after a click elsewhere", lambda: not case.panel(), 10)
 
 
 def case_menu_after_panel(case):
