@@ -3,6 +3,8 @@
 
 #include "ClickAction.h"
 
+#include <QPoint>
+#include <QString>
 #include <Qt>
 
 #include <optional>
@@ -14,6 +16,9 @@ enum class TrayButton { left, right, middle };
 struct TrayClick {
     TrayButton button = TrayButton::left;
     Qt::KeyboardModifiers modifiers;
+    std::optional<QPoint>
+        at{}; // where the host saw the click, global and device-independent; absent when unknown
+    QString activationToken{}; // from ProvideXdgActivationToken, for the window the click opens
 };
 
 // What a click on the tray icon leads to.
