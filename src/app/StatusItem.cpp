@@ -270,10 +270,18 @@ void StatusItem::update(bool open, bool desktopDark, const QString& tooltip) {
         const QIcon icon = EyeGeometry::menuBarIcon(open, EyeGeometry::menuBarColour(dark));
         m_tray->setIcon(icon);
         if (m_item) {
-            QList<QImage> images;
-            for (const QSize& size : icon.availableSizes())
-                images << icon.pixmap(size, 1.0).toImage();
-            m_item->setIconImages(images);
+            QList<TrayPixmap> pixmaps;
+            for (const QSize& size : icon.availableSizes()) {
+                const QImage image = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+                QList<quint32> pixels;
+                pixels.reserve(qsizetype(image.width()) * image.height());
+                for (int y = 0; y < image.height(); ++y) {
+                    const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+                    pixels.append(QList<quint32>(line, line + image.width()));
+                }
+                pixmaps << StatusNotifierItem::pixmapOf(image.width(), image.height(), pixels);
+            }
+            m_item->setIconPixmaps(pixmaps);
             if (m_style == IconStyle::symbolic)
                 m_item->setIconName(symbolicName(open), iconThemePath());
             else

@@ -11,8 +11,7 @@ DBusMenuAdaptor::DBusMenuAdaptor(DBusMenuExporter* exporter)
 }
 
 void DBusMenuAdaptor::refuse(int id) {
-    if (calledFromDBus())
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no menu entry %1").arg(id));
+    m_exporter->refuse(id);
 }
 
 uint DBusMenuAdaptor::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,

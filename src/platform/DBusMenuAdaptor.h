@@ -4,7 +4,6 @@
 #include "TrayDBusTypes.h"
 
 #include <QDBusAbstractAdaptor>
-#include <QDBusContext>
 #include <QDBusVariant>
 #include <QList>
 #include <QString>
@@ -13,7 +12,7 @@
 class DBusMenuExporter;
 
 // com.canonical.dbusmenu on the bus, answered from DBusMenuExporter's list.
-class DBusMenuAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class DBusMenuAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
     Q_PROPERTY(uint Version READ version)

@@ -122,6 +122,11 @@ const TrayMenuEntry* DBusMenuExporter::find(int id) const {
     return search(m_entries);
 }
 
+void DBusMenuExporter::refuse(int id) {
+    if (calledFromDBus())
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no menu entry %1").arg(id));
+}
+
 bool DBusMenuExporter::has(int id) const {
     return id == 0 || find(id);
 }

@@ -5,6 +5,7 @@
 #include "TrayMenuEntry.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,9 @@ class DBusMenuAdaptor;
 // A menu served over D-Bus (com.canonical.dbusmenu) for a tray host to draw. It holds a
 // plain description of the entries; whoever owns the real menu fills it again when the host
 // is about to show it, and hears which entry the host chose.
-class DBusMenuExporter : public QObject {
+class DBusMenuExporter : public QObject, protected QDBusContext {
     Q_OBJECT
+    friend class DBusMenuAdaptor; // answers in this object's context (see StatusNotifierItem)
 
 public:
     explicit DBusMenuExporter(QObject* parent = nullptr);
@@ -50,6 +52,8 @@ Q_SIGNALS:
     void layoutUpdated(uint revision, int parentId);
 
 private:
+    // Answers the call being handled with an error: no entry `id`.
+    void refuse(int id);
     const TrayMenuEntry* find(int id) const;
 
     std::vector<TrayMenuEntry> m_entries;

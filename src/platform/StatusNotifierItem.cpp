@@ -11,6 +11,8 @@
 #include <QDebug>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int callMs = 5000;
@@ -47,6 +49,10 @@ StatusNotifierItem::StatusNotifierItem(const QString& id, QObject* parent)
     m_adaptor = new StatusNotifierItemAdaptor(this);
 }
 
+QString StatusNotifierItem::serviceName() const {
+    return m_nameOwned || !m_bus.isConnected() ? m_service : m_bus.baseService();
+}
+
 StatusNotifierItem::~StatusNotifierItem() {
     if (m_bus.isConnected()) {
         m_bus.unregisterObject(QString::fromLatin1(objectPath));
@@ -56,11 +62,15 @@ StatusNotifierItem::~StatusNotifierItem() {
 }
 
 void StatusNotifierItem::start(const QDBusConnection& bus) {
-    if (m_bus.isConnected() && m_bus.name() != bus.name())
+    if (m_bus.isConnected() && m_bus.name() != bus.name()) {
         m_bus.unregisterObject(QString::fromLatin1(objectPath));
+        if (m_nameOwned)
+            m_bus.call(busCall(QStringLiteral("ReleaseName"), {m_service}), QDBus::NoBlock);
+    }
     ++m_session;
     m_bus = bus;
     m_nameOwned = false;
+    m_nameAnswered = false;
     m_registered = false;
     m_watcherOwner.clear();
     m_processes.clear();
@@ -154,24 +164,17 @@ void StatusNotifierItem::registerWithWatcher() {
             });
 }
 
-TrayPixmap StatusNotifierItem::pixmapOf(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    TrayPixmap pixmap{argb.width(), argb.height(),
-                      QByteArray(qsizetype(argb.width()) * argb.height() * 4, '\0')};
+TrayPixmap StatusNotifierItem::pixmapOf(int width, int height, const QList<quint32>& argb) {
+    const qsizetype count =
+        std::min<qsizetype>(argb.size(), qsizetype(std::max(width, 0)) * std::max(height, 0));
+    TrayPixmap pixmap{width, height, QByteArray(count * 4, '\0')};
     auto* out = reinterpret_cast<uchar*>(pixmap.argb.data());
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x, out += 4)
-            qToBigEndian(line[x], out);
-    }
+    for (qsizetype i = 0; i < count; ++i, out += 4)
+        qToBigEndian(argb[i], out);
     return pixmap;
 }
 
-void StatusNotifierItem::setIconImages(const QList<QImage>& images) {
-    TrayPixmaps pixmaps;
-    for (const QImage& image : images)
-        if (!image.isNull())
-            pixmaps << pixmapOf(image);
+void StatusNotifierItem::setIconPixmaps(const QList<TrayPixmap>& pixmaps) {
     m_pixmaps = pixmaps;
     Q_EMIT m_adaptor->NewIcon();
 }
@@ -211,6 +214,10 @@ void StatusNotifierItem::setMenuPath(const QString& path) {
         return;
     m_menuPath = path;
     Q_EMIT m_adaptor->NewMenu();
+}
+
+QString StatusNotifierItem::caller() const {
+    return calledFromDBus() ? message().service() : QString();
 }
 
 void StatusNotifierItem::tokenProvided(const QString& token) {

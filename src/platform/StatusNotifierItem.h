@@ -4,8 +4,8 @@
 #include "TrayDBusTypes.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QHash>
-#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -18,8 +18,10 @@ class StatusNotifierItemAdaptor;
 // with the desktop's watcher and again whenever a watcher takes the name or the bus is new.
 // It reports what the host asks (a click, the menu at a point) with the name of the host's
 // process, so that the caller can tell how the host gives the point. Main thread.
-class StatusNotifierItem : public QObject {
+// QtDBus gives the call of an adaptor's method to the adaptor's parent as its context.
+class StatusNotifierItem : public QObject, protected QDBusContext {
     Q_OBJECT
+    friend class StatusNotifierItemAdaptor;
 
 public:
     enum class Request { activate, secondaryActivate, contextMenu };
@@ -40,14 +42,14 @@ public:
     // soon as there is one. The menu path is served by the caller on the same bus.
     void start(const QDBusConnection& bus);
     QDBusConnection bus() const { return m_bus; }
-    // The bus name the item registered under.
-    QString serviceName() const { return m_service; }
+    // The bus name the item registers under: a name of its own, else its connection's.
+    QString serviceName() const;
     bool isRegistered() const { return m_registered; }
     // The process that serves the watcher; empty until known.
     QString watcherHost() const { return m_watcherHost; }
 
-    // Images of a few sizes; sent as ARGB32 in network byte order.
-    void setIconImages(const QList<QImage>& images);
+    // Images of a few sizes (see pixmapOf).
+    void setIconPixmaps(const QList<TrayPixmap>& pixmaps);
     // A themed icon by name (empty for none), looked up under `themePath` too.
     void setIconName(const QString& name, const QString& themePath);
     void setToolTip(const QString& title, const QString& text);
@@ -71,7 +73,9 @@ public:
     void received(Request request, const QPoint& at, const QString& sender);
     void tokenProvided(const QString& token);
 
-    static TrayPixmap pixmapOf(const QImage& image);
+    // An image of `width` x `height` ARGB32 pixels (row by row, as the machine stores them)
+    // in the protocol's form: each pixel in network byte order.
+    static TrayPixmap pixmapOf(int width, int height, const QList<quint32>& argb);
 
 Q_SIGNALS:
     // The watcher's owner is known, just before the item registers with it: the moment to
@@ -81,6 +85,8 @@ Q_SIGNALS:
     void called(const StatusNotifierItem::Call& call);
 
 private:
+    // The bus name of the call being answered; empty outside one.
+    QString caller() const;
     void lookForWatcher();
     void watcherOwned(const QString& owner);
     void requestName();
@@ -90,6 +96,7 @@ private:
     QString m_service;
     QDBusConnection m_bus;
     quint64 m_session = 0; // counts starts: answers for an earlier bus are dropped
+    bool m_nameAnswered = false;
     bool m_nameOwned = false;
     bool m_registered = false;
     QString m_watcherOwner;

@@ -43,7 +43,7 @@ QDBusObjectPath StatusNotifierItemAdaptor::menu() const {
 }
 
 QString StatusNotifierItemAdaptor::sender() const {
-    return calledFromDBus() ? message().service() : QString();
+    return m_item->caller();
 }
 
 void StatusNotifierItemAdaptor::Activate(int x, int y) {

@@ -4,14 +4,13 @@
 #include "TrayDBusTypes.h"
 
 #include <QDBusAbstractAdaptor>
-#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QString>
 
 class StatusNotifierItem;
 
 // org.kde.StatusNotifierItem on the bus, answered from StatusNotifierItem.
-class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
     Q_PROPERTY(QString Category READ category)
