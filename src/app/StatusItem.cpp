@@ -28,13 +28,6 @@ namespace {
 
 const QString menuPath = QStringLiteral("/MenuBar");
 
-// The host inside GNOME Shell (its AppIndicator extension) opens the item's menu on a
-// single left click and activates only on a double one; given an empty menu it leaves the
-// clicks to the item.
-bool drawsMenuOnLeftClick(const QString& host) {
-    return host == QLatin1String("gnome-shell");
-}
-
 QString symbolicName(bool open) {
     return SymbolicEye::iconName(open);
 }
@@ -140,16 +133,11 @@ void StatusItem::exportMenu(QMenu* menu) {
 }
 
 void StatusItem::hostFound(const QString& process) {
-    m_hostDrawsMenu = !drawsMenuOnLeftClick(process);
-    qCDebug(shellLog).noquote() << "tray host" << process
-                                << (m_hostDrawsMenu ? "draws the menu" : "gets no menu");
-    if (m_hostDrawsMenu && !m_exported && m_menu) {
-        m_exported = new ExportedMenu(*m_menu, *m_exporter, this);
-    } else if (!m_hostDrawsMenu) {
-        delete m_exported;
-        m_exported = nullptr;
-        m_exporter->setEntries({});
-    }
+    // Every host gets the menu. GNOME's AppIndicator extension (43) opens it on a single left
+    // click too, and calls Activate only on a double one: it shows no item without a menu,
+    // never calls ContextMenu, and opens no empty menu, so no single click of it can reach
+    // the item instead.
+    qCDebug(shellLog).noquote() << "tray host" << process;
 }
 
 std::optional<QPoint> StatusItem::clickPoint(const QString& host, const QPoint& sent,

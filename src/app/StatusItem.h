@@ -89,8 +89,6 @@ private:
     DBusMenuExporter* m_exporter = nullptr;
     ExportedMenu* m_exported = nullptr;
     QPointer<QMenu> m_menu;
-    // GNOME's AppIndicator extension opens a host's menu on a left click: it gets none.
-    bool m_hostDrawsMenu = true;
     IconStyle m_style = IconStyle::pixmaps;
     QString m_tooltip;
     std::optional<QPoint> m_lastClick;
