@@ -96,6 +96,9 @@ void StatusNotifierItem::requestName() {
                 if (session != m_session)
                     return;
                 constexpr uint primaryOwner = 1, alreadyOwner = 4;
+                m_nameAnswered = true;
+                // Without it the item registers under its connection's own name, which
+                // hosts take as well.
                 m_nameOwned =
                     !reply.isError() && (reply.value() == primaryOwner || reply.value() == alreadyOwner);
                 if (!m_nameOwned)
@@ -140,12 +143,20 @@ void StatusNotifierItem::watcherOwned(const QString& owner) {
 
 void StatusNotifierItem::registerWithWatcher() {
     // Both the name and the watcher's host are needed first, whichever comes last.
-    if (!m_nameOwned || m_watcherOwner.isEmpty() || !m_processes.contains(m_watcherOwner) || m_registered)
+    if (!m_nameAnswered || m_watcherOwner.isEmpty() || !m_processes.contains(m_watcherOwner) || m_registered)
         return;
+    // GNOME Shell's extension watches an item's well-known name besides its proxy, and drops
+    // an item whose name it sees appear after its properties came (a race it lost two times
+    // in three here); under the connection's own name it watches the proxy only. Nor does it
+    // then find the name by itself later and show the item twice.
+    if (m_watcherHost == QLatin1String("gnome-shell") && m_nameOwned) {
+        m_bus.call(busCall(QStringLiteral("ReleaseName"), {m_service}), QDBus::NoBlock);
+        m_nameOwned = false;
+    }
     QDBusMessage call =
         QDBusMessage::createMethodCall(watcherName(), QStringLiteral("/StatusNotifierWatcher"), watcherName(),
                                        QStringLiteral("RegisterStatusNotifierItem"));
-    call.setArguments({m_service});
+    call.setArguments({serviceName()});
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this, session = m_session, owner = m_watcherOwner](QDBusPendingCallWatcher* c) {

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/prctl.h>
+
 namespace {
 
 const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
@@ -103,6 +105,32 @@ private Q_SLOTS:
         QCOMPARE(found.count(), 1);
         QCOMPARE(found[0][0].toString(), ownProcessName());
         QCOMPARE(item.watcherHost(), ownProcessName());
+    }
+
+    // GNOME Shell's extension loses a race over an item's well-known name: there the item
+    // registers under its connection's name and lets the well-known one go.
+    void underGnomeShellByItsConnectionsName() {
+        char before[16] = {};
+        QCOMPARE(prctl(PR_GET_NAME, before), 0);
+        QCOMPARE(prctl(PR_SET_NAME, "gnome-shell"), 0); // the watcher's process, as the item reads it
+        StatusNotifierItem item(QStringLiteral("sorvanel"));
+        QSignalSpy registered(&item, &StatusNotifierItem::registered);
+        item.start(SessionBus::connection());
+        const bool done = QTest::qWaitFor([&] { return registered.count() == 1; });
+        prctl(PR_SET_NAME, before);
+        QVERIFY(done);
+        QCOMPARE(item.watcherHost(), QStringLiteral("gnome-shell"));
+        QCOMPARE(m_watcher.registrations.size(), 1);
+        QCOMPARE(m_watcher.registrations[0].service, SessionBus::connection().baseService());
+        QCOMPARE(item.serviceName(), SessionBus::connection().baseService());
+        QTRY_VERIFY(QDBusConnection::sessionBus()
+                        .interface()
+                        ->registeredServiceNames()
+                        .value()
+                        .filter(QStringLiteral("org.kde.StatusNotifierItem-"))
+                        .isEmpty());
+        QCOMPARE(allProperties(item.serviceName()).value(QStringLiteral("Id")),
+                 QVariant(QStringLiteral("sorvanel")));
     }
 
     void properties_data() {
