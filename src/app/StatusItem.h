@@ -46,7 +46,7 @@ public:
     static bool trayAvailable();
 
     void show();
-    // Shows the item over D-Bus again once the session bus has come back (see the .cpp).
+    // Puts the item and its menu on the session bus again once the bus has come back.
     void showOnNewBus();
 
     // Redraws only what changed: the image when the eye or its colour changed, the tooltip
