@@ -17,8 +17,8 @@ struct TrayClick {
     TrayButton button = TrayButton::left;
     Qt::KeyboardModifiers modifiers;
     std::optional<QPoint>
-        at; // where the host saw the click, global and device-independent; absent when unknown
-    QString activationToken; // from ProvideXdgActivationToken, for the window the click opens
+        at{}; // where the host saw the click, global and device-independent; absent when unknown
+    QString activationToken{}; // from ProvideXdgActivationToken, for the window the click opens
 
     // A click known by its button and keys only (XEmbed trays, tests).
     static TrayClick plain(TrayButton button, Qt::KeyboardModifiers modifiers) {

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatusItem.h"
+#include "DBusMenuExporter.h"
 #include "Desktop.h"
+#include "ExportedMenu.h"
 #include "EyeGeometry.h"
+#include "SessionBus.h"
 #include "ShellLog.h"
+#include "StatusNotifierItem.h"
+#include "SymbolicEye.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDBusConnection>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QScreen>
@@ -17,6 +23,23 @@
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+const QString menuPath = QStringLiteral("/MenuBar");
+
+QString symbolicName(bool open) {
+    return SymbolicEye::iconName(open);
+}
+
+QList<std::pair<QRect, qreal>> screensNow() {
+    QList<std::pair<QRect, qreal>> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->devicePixelRatio()});
+    return screens;
+}
+
+} // namespace
 
 StatusItem::StatusItem(QObject* parent)
     : QObject(parent)
@@ -50,33 +73,98 @@ bool StatusItem::trayAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+void StatusItem::setIconStyle(IconStyle style) {
+    if (style == m_style)
+        return;
+    m_style = style;
+    m_shownOpen.reset(); // drawn again the other way
+    update(m_open, m_desktopDark, m_tooltip);
+}
+
 void StatusItem::show() {
+    if (m_item) {
+        startItem();
+        return;
+    }
     m_tray->show();
     // An XEmbed tray places the icon a moment after it is shown; then the tray's own colour
     // can be read behind it.
     for (const int ms : {700, 2500})
-        QTimer::singleShot(ms, this, [this] { update(m_open, m_desktopDark, m_tray->toolTip()); });
+        QTimer::singleShot(ms, this, [this] { update(m_open, m_desktopDark, m_tooltip); });
 }
 
-// Qt's item for a host that shows it over D-Bus holds a connection of its own, which a bus
-// that went away takes with it. A new item is no way back: Qt 6.8 (not 6.4) asks its own shared
-// connection, lost for good too, whether the host is there, and falls back to an XEmbed icon
-// the host never hears of. The same item, hidden and shown again, connects afresh once the
-// lost connection's name is let go. Qt names it after the process and a count of the items
-// it made (temporary ones among them, one per look for a tray); this item, made at start-up
-// and kept, has a low count. Only lost connections are let go.
 void StatusItem::showOnNewBus() {
-    constexpr int itemsLooked = 256;
-    const QString prefix =
-        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-    for (int count = 1; count <= itemsLooked; ++count) {
-        const QString name = prefix + QString::number(count);
-        const QDBusConnection held(name);
-        if (!held.name().isEmpty() && !held.isConnected())
-            QDBusConnection::disconnectFromBus(name);
+    // An XEmbed icon stays where it is; the item and its menu are put on the new bus.
+    if (m_item)
+        startItem();
+}
+
+void StatusItem::startItem() {
+    const QDBusConnection bus = SessionBus::connection();
+    if (!m_exporter->publish(bus, menuPath))
+        qCWarning(shellLog).noquote() << "the tray menu's path is taken on the bus";
+    m_item->setMenuPath(menuPath);
+    m_item->start(bus);
+}
+
+void StatusItem::exportMenu(QMenu* menu) {
+    m_menu = menu;
+    if (m_item)
+        return;
+    m_exporter = new DBusMenuExporter(this);
+    m_exported = new ExportedMenu(*menu, *m_exporter, this);
+    m_item = new StatusNotifierItem(QStringLiteral("sorvanel"), this);
+    m_item->setTitle(QStringLiteral("Sorvanel"));
+    m_shownOpen.reset();
+    update(m_open, m_desktopDark, m_tooltip);
+    connect(m_item, &StatusNotifierItem::hostFound, this, &StatusItem::hostFound);
+    connect(m_item, &StatusNotifierItem::registered, this,
+            [this] { qCDebug(shellLog).noquote() << "tray item registered as" << m_item->serviceName(); });
+    connect(m_item, &StatusNotifierItem::called, this, [this](const StatusNotifierItem::Call& call) {
+        static const TrayButton buttons[] = {TrayButton::left, TrayButton::middle, TrayButton::right};
+        TrayClick click{buttons[int(call.request)], QGuiApplication::queryKeyboardModifiers(), {}, {}};
+        click.at = clickPoint(call.host, call.at, screensNow());
+        click.activationToken = call.activationToken;
+        m_lastClick = click.at;
+        qCDebug(shellLog).noquote() << "tray host" << call.host << "sent" << call.at << "global"
+                                    << (click.at ? *click.at : QPoint()) << bool(click.at);
+        Q_EMIT clicked(click);
+    });
+}
+
+void StatusItem::hostFound(const QString& process) {
+    // Every host gets the menu. GNOME's AppIndicator extension (43) opens it on a single left
+    // click too, and calls Activate only on a double one: it shows no item without a menu,
+    // never calls ContextMenu, and opens no empty menu, so no single click of it can reach
+    // the item instead.
+    qCDebug(shellLog).noquote() << "tray host" << process;
+}
+
+std::optional<QPoint> StatusItem::clickPoint(const QString& host, const QPoint& sent,
+                                             const QList<std::pair<QRect, qreal>>& screens) {
+    // GNOME Shell and Plasma send where the pointer was on the whole desktop, in the window
+    // system's pixels; others (waybar) send it within the icon, or nothing useful.
+    static const QStringList global = {QStringLiteral("gnome-shell"), QStringLiteral("plasmashell")};
+    if (!global.contains(host))
+        return std::nullopt;
+    // Qt keeps each screen's corner where the window system has it and scales what lies
+    // beyond by the screen's ratio.
+    for (const auto& [geometry, ratio] : screens) {
+        const qreal r = ratio > 0 ? ratio : 1;
+        const QRect native(geometry.topLeft(), (QSizeF(geometry.size()) * r).toSize());
+        if (native.contains(sent))
+            return geometry.topLeft() + ((sent - geometry.topLeft()).toPointF() / r).toPoint();
     }
-    m_tray->hide();
-    show();
+    return std::nullopt;
+}
+
+QString StatusItem::iconThemePath() {
+    const QString base = QCoreApplication::applicationDirPath();
+    const QString icon = QStringLiteral("/hicolor/symbolic/apps/%1.svg").arg(symbolicName(true));
+    for (const QString& folder : {base + QStringLiteral("/icons"), base + QStringLiteral("/../share/icons")})
+        if (QFileInfo::exists(folder + icon))
+            return QFileInfo(folder).canonicalFilePath();
+    return {};
 }
 
 namespace {
@@ -167,32 +255,54 @@ void StatusItem::update(bool open, bool desktopDark, const QString& tooltip) {
     const bool dark = trayBackgroundDark().value_or(desktopDark);
     m_dark = dark;
     if (m_shownOpen != open || m_shownDark != dark) {
-        m_tray->setIcon(EyeGeometry::menuBarIcon(open, EyeGeometry::menuBarColour(dark)));
+        const QIcon icon = EyeGeometry::menuBarIcon(open, EyeGeometry::menuBarColour(dark));
+        m_tray->setIcon(icon);
+        if (m_item) {
+            QList<TrayPixmap> pixmaps;
+            for (const QSize& size : icon.availableSizes()) {
+                const QImage image = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+                QList<quint32> pixels;
+                pixels.reserve(qsizetype(image.width()) * image.height());
+                for (int y = 0; y < image.height(); ++y) {
+                    const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+                    pixels.append(QList<quint32>(line, line + image.width()));
+                }
+                pixmaps << StatusNotifierItem::pixmapOf(image.width(), image.height(), pixels);
+            }
+            m_item->setIconPixmaps(pixmaps);
+            if (m_style == IconStyle::symbolic)
+                m_item->setIconName(symbolicName(open), iconThemePath());
+            else
+                m_item->setIconName(QString(), QString());
+        }
         m_shownOpen = open;
         m_shownDark = dark;
-        qCDebug(shellLog).noquote() << "icon" << (open ? "open" : "closed") << (dark ? "white" : "black");
+        qCDebug(shellLog).noquote() << "icon" << (open ? "open" : "closed") << (dark ? "white" : "black")
+                                    << (m_item && m_style == IconStyle::symbolic ? "symbolic" : "");
     }
-    if (m_tray->toolTip() != tooltip) {
+    if (m_tooltip != tooltip || (m_item && m_item->toolTip().title != tooltip)) {
+        m_tooltip = tooltip;
         m_tray->setToolTip(tooltip);
+        if (m_item)
+            m_item->setToolTip(tooltip, QString());
         qCDebug(shellLog).noquote() << "tooltip" << tooltip;
     }
 }
 
 QString StatusItem::tooltip() const {
-    return m_tray->toolTip();
+    return m_tooltip;
 }
 
 QRect StatusItem::geometry() const {
-    return m_tray->geometry();
+    // A host that shows the item over D-Bus does not say where it is.
+    return m_item ? QRect() : m_tray->geometry();
 }
 
 void StatusItem::popUp(QMenu* menu) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QRect icon = geometry();
-    const QPoint at = icon.isValid() && !icon.isEmpty() ? icon.bottomLeft() + QPoint(0, 1) : QCursor::pos();
+    const QPoint at = icon.isValid() && !icon.isEmpty() ? icon.bottomLeft() + QPoint(0, 1)
+                      : m_lastClick                     ? *m_lastClick
+                                                        : QCursor::pos();
     menu->popup(at);
-}
-
-void StatusItem::exportMenu(QMenu* menu) {
-    m_tray->setContextMenu(menu);
 }

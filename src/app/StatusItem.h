@@ -3,31 +3,50 @@
 
 #include "ClickRouting.h"
 
+#include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
+class DBusMenuExporter;
+class ExportedMenu;
 class QMenu;
 class QSystemTrayIcon;
+class StatusNotifierItem;
 
 // The tray icon: the eye that is open while Keep Awake is on, its tooltip, and the clicks
-// on it. Shown in the desktop's tray (StatusNotifierItem or XEmbed, whichever the desktop
-// offers). The shell opens a fresh menu on request; for a tray host that draws the menu
-// itself (StatusNotifierItem), it hands over one that it refills whenever it is shown.
+// on it. Shown in the desktop's tray: as a StatusNotifierItem of our own where the desktop
+// has a watcher for them, else through Qt's tray icon (XEmbed). The shell opens a fresh menu
+// on request; for a tray host that draws the menu itself (StatusNotifierItem), it hands over
+// one that it refills whenever it is shown.
 class StatusItem : public QObject {
     Q_OBJECT
 
 public:
+    // How the eye reaches a host that speaks StatusNotifierItem: drawn here in the colour
+    // chosen for the bar, or as a symbolic icon by name that the host colours itself.
+    enum class IconStyle { pixmaps, symbolic };
+
     explicit StatusItem(QObject* parent = nullptr);
     ~StatusItem() override;
+
+    void setIconStyle(IconStyle style);
+    IconStyle iconStyle() const { return m_style; }
+    // Whether a host shows the item over D-Bus (once exportMenu has been called).
+    bool overDBus() const { return m_item != nullptr; }
+    // The item served over D-Bus; null on an XEmbed tray.
+    StatusNotifierItem* notifierItem() const { return m_item; }
 
     // Whether the desktop has a tray to show the icon in.
     static bool trayAvailable();
 
     void show();
-    // Shows the item over D-Bus again once the session bus has come back (see the .cpp).
+    // Puts the item and its menu on the session bus again once the bus has come back.
     void showOnNewBus();
 
     // Redraws only what changed: the image when the eye or its colour changed, the tooltip
@@ -45,7 +64,15 @@ public:
     // Opens `menu` at the icon (or the pointer) and lets it delete itself once closed.
     void popUp(QMenu* menu);
     // The menu a tray host shows by itself (over D-Bus, as DBusMenu); it stays the caller's.
+    // Called once a host is known to be there: the item is then shown over D-Bus.
     void exportMenu(QMenu* menu);
+
+    // Where a click the host reports at `sent` lies on the screens (given as their geometry
+    // and device pixel ratio), for a host that sends global device pixels; none otherwise.
+    static std::optional<QPoint> clickPoint(const QString& host, const QPoint& sent,
+                                            const QList<std::pair<QRect, qreal>>& screens);
+    // The folder holding the symbolic eyes' hicolor theme, in the build tree or installed.
+    static QString iconThemePath();
 
 Q_SIGNALS:
     // A left or right click; without a value when the tray gave no click to go by.
@@ -53,8 +80,18 @@ Q_SIGNALS:
 
 private:
     std::optional<bool> trayBackgroundDark();
+    void startItem();
+    void hostFound(const QString& process);
+    void showIcon();
 
     QSystemTrayIcon* m_tray = nullptr;
+    StatusNotifierItem* m_item = nullptr;
+    DBusMenuExporter* m_exporter = nullptr;
+    ExportedMenu* m_exported = nullptr;
+    QPointer<QMenu> m_menu;
+    IconStyle m_style = IconStyle::pixmaps;
+    QString m_tooltip;
+    std::optional<QPoint> m_lastClick;
     std::optional<bool> m_shownOpen;
     std::optional<bool> m_shownDark;
     bool m_open = false;

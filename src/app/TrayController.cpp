@@ -90,7 +90,7 @@ TrayController::~TrayController() {
 }
 
 void TrayController::showWhenHostKnown() {
-    // Qt shows the icon over D-Bus (StatusNotifierItem) when a host has registered with the
+    // The icon is shown over D-Bus (StatusNotifierItem) when a host has registered with the
     // watcher, as asked here; such a host draws the item's menu itself and never asks for one
     // to be popped up, so it gets one over D-Bus (DBusMenu). Some hosts read the item's menu
     // only once, when it first appears: the icon is shown once the menu is in place. XEmbed

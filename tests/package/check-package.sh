@@ -35,6 +35,9 @@ expected=(
 for n in 16 22 24 32 48 64 128 256 512; do
     expected+=("/usr/share/icons/hicolor/${n}x$n/apps/sorvanel.png")
 done
+for eye in open closed; do
+    expected+=("/usr/share/icons/hicolor/symbolic/apps/sorvanel-eye-$eye-symbolic.svg")
+done
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [[ $files == "$wanted" ]] || fail "file list differs (< in the package, > expected):
