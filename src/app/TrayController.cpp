@@ -158,6 +158,10 @@ void TrayController::show() {
         connect(&SessionBus::instance(), &SessionBus::reconnected, this, &TrayController::showAgain);
     }
     m_statusItem = new StatusItem(this);
+    // Hosts that colour a symbolic icon for their own bar get the eye by name too: the bar's
+    // colour is theirs to know.
+    if (Desktop::hostRecoloursSymbolicIcons())
+        m_statusItem->setIconStyle(StatusItem::IconStyle::symbolic);
     connect(m_statusItem, &StatusItem::clicked, this, &TrayController::clicked);
     showWhenHostKnown();
 }

@@ -98,6 +98,7 @@ private Q_SLOTS:
         QCOMPARE(shell.model.darkScheme(), !desktopDark);
         QCoreApplication::processEvents();
         QCOMPARE(shell->statusItem()->dark(), desktopDark);
+        QCOMPARE(shell->statusItem()->iconStyle(), StatusItem::IconStyle::pixmaps);
     }
 
     // GNOME's top bar is dark whatever the desktop's scheme: the eye is drawn for it.
@@ -110,6 +111,8 @@ private Q_SLOTS:
         Shell shell(fixture);
         QTRY_VERIFY(shell->statusItem()->dark());
         QVERIFY(!shell.model.desktopDark());
+        // Its AppIndicator extension colours a symbolic eye sent by name.
+        QCOMPARE(shell->statusItem()->iconStyle(), StatusItem::IconStyle::symbolic);
     }
 
     void clickRoutesToThePanelAndBack() {
