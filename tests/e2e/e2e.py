@@ -24,13 +24,15 @@ import traceback
 
 import a11y
 from desktop import HOSTS, Desktop, Failure, image_pixels, wait_for
+import sway
+import sway_cases
 
 SAMPLE_FILES = ["notes.txt", "holiday.jpg", "invoice.pdf", "song.mp3"]
 PANEL_WIDTH = 360
 
 
 class Case:
-    def __init__(self, program, artifacts, name, tray=True, host="trayer"):
+    def __init__(self, program, artifacts, name, tray=True, host="trayer", build_dir=""):
         self.program_path = program
         self.name = name if host == "trayer" else f"{name}@{host}"
         self.work = tempfile.mkdtemp(prefix=f"sorvanel-e2e-{name}-")
@@ -44,7 +46,10 @@ class Case:
         for name_ in SAMPLE_FILES:
             with open(os.path.join(self.demo, name_), "w") as f:
                 f.write(name_)
-        self.desktop = Desktop(self.work, artifacts, tray=tray, host=host)
+        if host in sway.MODES:
+            self.desktop = sway.SwayDesktop(self.work, artifacts, host=host, build_dir=build_dir)
+        else:
+            self.desktop = Desktop(self.work, artifacts, tray=tray, host=host)
         self.shots = 0
 
     def welcome_done(self):
@@ -1406,6 +1411,7 @@ CASES = {
     "awake_gnome_session": case_awake_gnome_session,
     "awake_powerdevil": case_awake_powerdevil,
     **a11y.CASES,
+    **sway_cases.CASES,
 }
 
 
@@ -1414,7 +1420,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--build-dir", default="")
-    parser.add_argument("--host", choices=HOSTS, default="trayer")
+    parser.add_argument("--host", choices=HOSTS + tuple(sway.MODES), default="trayer")
     parser.add_argument("case", choices=sorted(CASES))
     options = parser.parse_args()
     os.makedirs(options.artifacts, exist_ok=True)
@@ -1422,7 +1428,7 @@ def main():
         print("e2e: run me inside scripts/testenv", file=sys.stderr)
         return 2
     case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case not in ("no_tray", "system_colours"),
-                host=options.host)
+                host=options.host, build_dir=options.build_dir)
     case.build_dir = options.build_dir
     try:
         CASES[options.case](case)
