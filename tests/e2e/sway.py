@@ -14,6 +14,7 @@ list (popups, XWayland's override-redirect windows, the host's menu) is found on
 import json
 import os
 import pwd
+import re
 import shutil
 import subprocess
 
@@ -131,8 +132,8 @@ class SwayDesktop:
         with open(self.log_path, "w") as log:
             self._start("setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
                         "sway", "-c", config, env=session_env, stderr=log)
-        socket = os.path.join(runtime, "wayland-1")
-        wait_for("sway's socket", lambda: os.path.exists(socket), 15)
+        socket = wait_for("sway's socket", lambda: next(
+            (os.path.join(runtime, n) for n in os.listdir(runtime) if re.fullmatch(r"wayland-\d+", n)), None), 15)
         self.ipc = wait_for("sway's IPC socket", lambda: next(
             (os.path.join(runtime, n) for n in os.listdir(runtime) if n.startswith("sway-ipc.")), None), 15)
         self.env = dict(os.environ, WAYLAND_DISPLAY=socket, SWAYSOCK=self.ipc, QT_QPA_PLATFORM=self.mode)
@@ -155,10 +156,6 @@ class SwayDesktop:
         self.processes.append(self.pointer)
         if self.pointer.stdout.readline().strip() != "ready":
             raise Failure("the virtual pointer did not start")
-        # A keyboard on the seat from the start, as a real one is: a popup that grabs input (the
-        # host's menu) gets the keys only when the seat had a keyboard as it opened. wtype adds
-        # its own for each run, which goes with it.
-        self._start("wtype", "-s", "3600000")
         wait_for("waybar's tray (the item watcher)", lambda: self._on_bus("org.kde.StatusNotifierWatcher"), 20)
         wait_for("waybar on the screen", self.tray_window, 20)
 

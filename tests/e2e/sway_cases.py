@@ -43,6 +43,20 @@ def still(case):
     return case.desktop.screen()
 
 
+def settled(what, read, pause=0.3):
+    """What read() gives once two reads a pause apart agree (a window's first geometry can
+    change with its first frames)."""
+    last = [read()]
+
+    def same():
+        time.sleep(pause)
+        now = read()
+        agreed, last[0] = now is not None and repr(now) == repr(last[0]), now
+        return now if agreed else None
+
+    return wait_for(what, same, 10)
+
+
 def started(case, style="default"):
     """The program on a fresh session in the given waybar style, its eye on the bar."""
     if style != case.desktop.style:
@@ -147,7 +161,10 @@ def case_bar_toast(case):
     # The menu is gone once an entry is chosen: what then stands apart from the screen as it was
     # before the menu is the toast.
     before = tidy_from_menu(case, program)
-    toast = wait_for("the toast", lambda: changed_box(before, still(case), top=0), 10)
+    still(case)
+    # Read quickly: the toast goes again after a few seconds.
+    wait_for("the toast", lambda: changed_box(before, case.desktop.screen()), 10)
+    toast = settled("the toast's place", lambda: changed_box(before, case.desktop.screen()), pause=0.1)
     case.shot("toast")
     print(f"MEASURE {case.name} toast at {toast.x},{toast.y} {toast.w}x{toast.h}")
     check(toast.y >= BAR_HEIGHT, f"the toast {toast} lies under the bar (0,0 {WIDTH}x{BAR_HEIGHT})")
@@ -190,8 +207,8 @@ def open_panel(case, program):
         box = changed_box(before, still(case), top=BAR_HEIGHT)
         return box if box and box.w >= PANEL_WIDTH - 8 and box.h > 200 else None
 
-    panel = wait_for("the panel on the screen", shown, 10)
-    time.sleep(0.3)  # the fade-in
+    wait_for("the panel on the screen", shown, 10)
+    panel = settled("the panel's place", shown)  # after the fade-in
     case.shot("panel")
     print(f"MEASURE {case.name} panel at {panel.x},{panel.y} {panel.w}x{panel.h} for the eye at {case.icon()}")
     return panel, before
@@ -222,6 +239,16 @@ def case_bar_panel_closes(case):
     open_panel(case, program)
 
 
+def case_bar_panel_escape(case):
+    """Escape closes the open panel: it has the keyboard."""
+    program = started(case)
+    _, before = open_panel(case, program)
+    mark = program.mark()
+    case.desktop.keys("Escape")
+    wait_for("the panel to close", lambda: program.find(r"panel closed", mark), 10)
+    wait_for("the panel to leave the screen", lambda: changed_box(before, still(case), top=BAR_HEIGHT) is None, 10)
+
+
 def case_bar_settings(case):
     """Settings… in waybar's menu opens the settings window wholly on the screen, clear of the
     bar."""
@@ -230,9 +257,11 @@ def case_bar_settings(case):
     entry = next((e for e in rows if e.startswith("Settings")), None)
     check(entry, f"no Settings entry in waybar's menu: {sorted(rows)}")
     case.desktop.click(*rows[entry])
-    window = wait_for("the settings window", lambda: next(
-        (w for w in case.desktop.program_windows() if w.name == "Sorvanel Settings"), None), 10)
-    time.sleep(0.6)
+    def settings():
+        return next((w for w in case.desktop.program_windows() if w.name == "Sorvanel Settings"), None)
+
+    wait_for("the settings window", settings, 10)
+    window = settled("the settings window's geometry", settings)
     case.shot("settings")
     print(f"MEASURE {case.name} settings window at {window.x},{window.y} {window.w}x{window.h}")
     check(window.y >= BAR_HEIGHT and window.y + window.h <= HEIGHT and window.x >= 0 and window.x + window.w <= WIDTH,
@@ -247,5 +276,6 @@ CASES = {
     "bar_awake": case_bar_awake,
     "bar_panel_place": case_bar_panel_place,
     "bar_panel_closes": case_bar_panel_closes,
+    "bar_panel_escape": case_bar_panel_escape,
     "bar_settings": case_bar_settings,
 }
