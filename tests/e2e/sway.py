@@ -11,6 +11,7 @@ Input: a virtual pointer (tests/support/wayland) and wtype's virtual keyboard, s
 seat has no device of its own. Screenshots: grim. Windows: sway's tree; what the tree does not
 list (popups, XWayland's override-redirect windows, the host's menu) is found on the screen."""
 
+import collections
 import json
 import os
 import pwd
@@ -72,12 +73,18 @@ def changed_box(before, after, top=0, step=2, threshold=60):
 
 
 def text_rows(screen, box, least=5):
-    """The bands of rows inside a light box (a menu) that hold dark ink, top to bottom, as
-    (top, bottom): one a menu entry, apart from the thin separator lines between groups."""
+    """The bands of rows inside a box (a menu) that hold text, top to bottom, as (top, bottom):
+    one a menu entry, apart from the thin separator lines between groups. Text is what stands
+    out from the box's own colour, greyed-out text too."""
+    inside = [screen.rgb(x, y) for y in range(box.y + 4, box.y + box.h - 4, 3)
+              for x in range(box.x + 8, box.x + box.w - 8, 3)]
+    if not inside:
+        return []
+    background = collections.Counter(inside).most_common(1)[0][0]
     bands, start = [], None
     for y in range(box.y + 2, box.y + box.h - 2):
         row = [screen.rgb(x, y) for x in range(box.x + 8, box.x + box.w - 8)]
-        inked = any(sum(p) < 450 for p in row)
+        inked = any(sum(abs(a - b) for a, b in zip(p, background)) > 150 for p in row)
         if inked and start is None:
             start = y
         elif not inked and start is not None:

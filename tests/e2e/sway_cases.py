@@ -95,15 +95,25 @@ def measure_icon(case, style):
     return ratio
 
 
+def check_looks_like_the_eye(case):
+    """What was found on the bar has the closed eye's shape: a lid wider than it is high,
+    within one of the tray's icon slots (16 pixels, with the 3 pixels of margin each side)."""
+    icon = case.icon()
+    check(icon.w > icon.h and icon.w <= 16 + 6 and icon.h <= 16 + 6,
+          f"what was found on the bar {icon} is not the closed eye")
+
+
 def case_bar_icon(case):
     """The eye on waybar's default tray (its blue box) stands out at 3:1 at least."""
     ratio = measure_icon(case, "default")
+    check_looks_like_the_eye(case)
     check(ratio >= 3, f"the eye's contrast on waybar's default tray is {ratio:.2f}:1")
 
 
 def case_bar_icon_clear(case):
     """The eye on a transparent tray (waybar's dark bar behind it) stands out at 3:1 at least."""
     ratio = measure_icon(case, "clear")
+    check_looks_like_the_eye(case)
     check(ratio >= 3, f"the eye's contrast on waybar's clear tray is {ratio:.2f}:1")
 
 
