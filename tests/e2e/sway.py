@@ -38,7 +38,7 @@ WAYBAR_CONFIG = {"layer": "top", "position": "top", "height": BAR_HEIGHT, "modul
 
 
 class Screen:
-    """A screenshot, read from grim's PPM: .rgb(x, y) and rectangle crops."""
+    """A screenshot, read from grim's PPM."""
 
     def __init__(self, data):
         parts = data.split(b"\n", 3)
@@ -51,18 +51,15 @@ class Screen:
         i = 3 * (y * self.w + x)
         return tuple(self.data[i:i + 3])
 
-    def pixels(self, x, y, w, h):
-        return {(i, j): self.rgb(x + i, y + j) for j in range(h) for i in range(w)}
-
 
 def changed_box(before, after, top=0, step=2, threshold=60):
     """The bounding rectangle of what differs between two screenshots below row `top`, as a
     Window, or None."""
     found = []
     for y in range(top, after.h, step):
-        row_b, row_a = 3 * y * after.w, 3 * y * after.w
+        row = 3 * y * after.w
         for x in range(0, after.w, step):
-            i = row_a + 3 * x
+            i = row + 3 * x
             if sum(abs(a - b) for a, b in zip(after.data[i:i + 3], before.data[i:i + 3])) > threshold:
                 found.append((x, y))
     if len(found) < 20:
@@ -205,9 +202,6 @@ class SwayDesktop:
         self.run("grim", "-t", "png", path)
         return path
 
-    def pixels(self, x, y, w, h):
-        return self.screen().pixels(x, y, w, h)
-
     def tray_window(self):
         """waybar's bar: the top rows, once drawn in a colour apart from the desktop's."""
         screen = self.screen()
@@ -272,9 +266,6 @@ class SwayDesktop:
 
     def program_windows(self):
         return [w for w in self.tree_windows() if "sorvanel" in w.cls.lower()]
-
-    def windows(self, visible_only=True):
-        return self.tree_windows()
 
     # --- Input -------------------------------------------------------------------------------
 
