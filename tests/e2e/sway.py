@@ -105,9 +105,21 @@ class SwayDesktop:
         self.pointer = None
         try:
             self._start_session()
+        except Failure as error:
+            self.close()
+            raise Failure(f"{error}; the end of sway's log:\n{self.log_tail()}") from None
         except BaseException:
             self.close()
             raise
+
+    def log_tail(self, lines=25):
+        """What sway (and waybar, which it starts) last said, its debug lines left out."""
+        try:
+            with open(self.log_path, errors="replace") as log:
+                said = [line.rstrip() for line in log if "[DEBUG]" not in line]
+        except (AttributeError, OSError):
+            return "(no log)"
+        return "\n".join(said[-lines:])
 
     def _start_session(self):
         user = pwd.getpwnam("nobody")
