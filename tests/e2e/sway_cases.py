@@ -224,8 +224,19 @@ def open_panel(case, program):
     return panel, before
 
 
+def case_bar_panel_clear(case):
+    """The panel opened from the eye lies wholly on the screen and clear of the bar, wherever
+    the compositor put it."""
+    program = started(case)
+    panel, _ = open_panel(case, program)
+    check(panel.y >= BAR_HEIGHT, f"the panel {panel} covers the bar")
+    check(panel.x >= 0 and panel.x + panel.w <= WIDTH and panel.y + panel.h <= HEIGHT,
+          f"the panel {panel} runs off the screen")
+
+
 def case_bar_panel_place(case):
-    """The panel opened from the eye hangs from the bar under the eye, clear of the bar."""
+    """The panel opened from the eye hangs from the bar under the eye, clear of the bar (on
+    native Wayland only where the program can place its own surface)."""
     program = started(case)
     icon = case.icon()
     panel, _ = open_panel(case, program)
@@ -284,6 +295,7 @@ CASES = {
     "bar_menu_tidy": case_bar_menu_tidy,
     "bar_toast": case_bar_toast,
     "bar_awake": case_bar_awake,
+    "bar_panel_clear": case_bar_panel_clear,
     "bar_panel_place": case_bar_panel_place,
     "bar_panel_closes": case_bar_panel_closes,
     "bar_panel_escape": case_bar_panel_escape,
