@@ -6,6 +6,8 @@ Run inside scripts/testenv (private buses, mock logind, throw-away HOME):
     e2e.py --program build/sorvanel --artifacts DIR CASE
 Each case starts its own Xvfb, trayer and program, with a temporary XDG_CONFIG_HOME and a
 demonstration desktop, and stops all of them at the end. Screenshots go to DIR.
+On sway (--host sway-wayland or sway-xwayland, sway.py) the environment also needs
+scripts/testenv's --private-tmp and --open-buses, and --build-dir for the virtual pointer.
 To look closer at a failure: E2E_LOG_RULES sets the program's QT_LOGGING_RULES (for example
 "sorvanel.shell.debug=true;qt.qpa.input.events=true") and E2E_LOG_LINES how much of its log
 is printed."""
@@ -24,13 +26,15 @@ import traceback
 
 import a11y
 from desktop import HOSTS, Desktop, Failure, image_pixels, wait_for
+import sway
+import sway_cases
 
 SAMPLE_FILES = ["notes.txt", "holiday.jpg", "invoice.pdf", "song.mp3"]
 PANEL_WIDTH = 360
 
 
 class Case:
-    def __init__(self, program, artifacts, name, tray=True, host="trayer"):
+    def __init__(self, program, artifacts, name, tray=True, host="trayer", build_dir=""):
         self.program_path = program
         self.name = name if host == "trayer" else f"{name}@{host}"
         self.work = tempfile.mkdtemp(prefix=f"sorvanel-e2e-{name}-")
@@ -45,7 +49,10 @@ class Case:
         for name_ in SAMPLE_FILES:
             with open(os.path.join(self.demo, name_), "w") as f:
                 f.write(name_)
-        self.desktop = Desktop(self.work, artifacts, tray=tray, host=host)
+        if host in sway.MODES:
+            self.desktop = sway.SwayDesktop(self.work, artifacts, host=host, build_dir=build_dir)
+        else:
+            self.desktop = Desktop(self.work, artifacts, tray=tray, host=host)
         self.shots = 0
 
     def welcome_done(self):
@@ -1494,6 +1501,7 @@ CASES = {
     "awake_powerdevil": case_awake_powerdevil,
     "screens_with_bar": case_screens_with_bar,
     **a11y.CASES,
+    **sway_cases.CASES,
 }
 
 
@@ -1502,7 +1510,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--build-dir", default="")
-    parser.add_argument("--host", choices=HOSTS, default="trayer")
+    parser.add_argument("--host", choices=HOSTS + tuple(sway.MODES), default="trayer")
     parser.add_argument("case", choices=sorted(CASES))
     options = parser.parse_args()
     os.makedirs(options.artifacts, exist_ok=True)
@@ -1510,7 +1518,7 @@ def main():
         print("e2e: run me inside scripts/testenv", file=sys.stderr)
         return 2
     case = Case(os.path.abspath(options.program), options.artifacts, options.case, tray=options.case not in ("no_tray", "system_colours"),
-                host=options.host)
+                host=options.host, build_dir=options.build_dir)
     case.build_dir = options.build_dir
     try:
         CASES[options.case](case)
