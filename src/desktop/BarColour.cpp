@@ -15,6 +15,10 @@ std::optional<bool> BarColour::barDark(const QString& currentDesktop, std::optio
         return true;
     if (names(currentDesktop, QLatin1String("KDE")))
         return plasmaDark;
+    // swaybar is black and waybar's bar a dark grey unless the user's style says otherwise;
+    // the icon drawn light also stands out on waybar's blue tray box.
+    if (names(currentDesktop, QLatin1String("sway")))
+        return true;
     return std::nullopt;
 }
 

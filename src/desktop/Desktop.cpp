@@ -132,7 +132,11 @@ void Desktop::keepOffTaskbar(QWindow* window) {
 
 std::optional<bool> Desktop::barDark() {
     askPlasmaScheme();
-    return BarColour::barDark(currentDesktop(), chosen().plasmaDark);
+    QString desktop = currentDesktop();
+    // sway 1.7 names itself nowhere but in its IPC socket.
+    if (desktop.isEmpty() && chosen().session != Session::x11 && !qEnvironmentVariableIsEmpty("SWAYSOCK"))
+        desktop = QStringLiteral("sway");
+    return BarColour::barDark(desktop, chosen().plasmaDark);
 }
 
 bool Desktop::hostRecoloursSymbolicIcons() {

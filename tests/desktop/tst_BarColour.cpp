@@ -16,7 +16,7 @@ private Q_SLOTS:
         QTest::newRow("Plasma, light scheme") << QStringLiteral("KDE") << 0 << 0;
         QTest::newRow("Plasma, dark scheme") << QStringLiteral("KDE") << 1 << 1;
         QTest::newRow("Plasma, scheme unknown") << QStringLiteral("KDE") << -1 << -1;
-        QTest::newRow("sway: unknown") << QStringLiteral("sway") << 1 << -1;
+        QTest::newRow("sway: its bars are dark") << QStringLiteral("sway") << -1 << 1;
         QTest::newRow("XFCE: unknown") << QStringLiteral("XFCE") << -1 << -1;
         QTest::newRow("a name only containing GNOME") << QStringLiteral("NotGNOMEish") << -1 << -1;
         QTest::newRow("unset") << QString() << -1 << -1;
