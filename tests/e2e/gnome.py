@@ -80,7 +80,6 @@ class GnomeShell:
         self.width, self.height = (int(n) for n in size.split("x"))
         self.processes = []
         self.programs = []
-        self._icon = None
         self.bus = dbus.SessionBus()
         if self.bus.request_name("org.gnome.Screenshot") != dbus.bus.REQUEST_NAME_REPLY_PRIMARY_OWNER:
             raise Failure("cannot own org.gnome.Screenshot")

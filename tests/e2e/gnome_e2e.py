@@ -20,7 +20,7 @@ import traceback
 import e2e
 from desktop import Failure, Window, wait_for
 from e2e import KEEP_AWAKE_LOCK, SAMPLE_FILES, archive_files, check, desktop_files, inhibitors, luminance
-from gnome import GnomeShell, changed_box
+from gnome import GnomeShell, Image, changed_box
 
 # With E2E_SURVEY set, a failed placement check is printed and the case goes on to its further
 # checks (it still fails at the end): one run then says which of them hold.
@@ -152,12 +152,22 @@ def open_menu(case, program):
     return line.group(1).split("|"), menu
 
 
-def check_by_the_icon(case, box, what):
+def expect_clear_of_the_bar(case, box, what, height=None):
+    """The top bar is drawn over every window, so a window that reaches under it shows cut at
+    the bar's edge: shorter than it is, where that is known, or starting right at the edge
+    (what lies clear of the bar shows its own margin or shadow below it)."""
+    if height:
+        expect(box.h >= height - 2, f"{what} {box}, {height} high, lies partly under the top bar")
+    else:
+        expect(box.y > case.bar_height, f"{what} {box} lies partly under the top bar ({case.bar_height} high)")
+
+
+def check_by_the_icon(case, box, what, height=None):
     icon = case.icon()
-    expect(box.y >= case.bar_height, f"{what} {box} covers the top bar ({case.bar_height} high)")
+    expect_clear_of_the_bar(case, box, what, height)
     expect(box.y <= case.bar_height + 16, f"{what} {box} does not hang from the top bar")
     expect(box.x <= icon.centre[0] <= box.x + box.w or box.x + box.w >= case.desktop.width - 8,
-          f"{what} {box} is not by the icon {icon}")
+           f"{what} {box} is not by the icon {icon}")
 
 
 # --- Cases ------------------------------------------------------------------------------------
@@ -237,11 +247,11 @@ def case_panel_from_menu(case):
 
 
 def check_panel(case, program, before, mark):
-    program.wait_log(r"panel shown at", 10, mark)
+    height = int(program.wait_log(r"panel shown at -?\d+,-?\d+ \d+x(\d+)", 10, mark).group(1))
     time.sleep(0.4)  # the fade-in
     panel = case.window(before, "panel")
     check(PANEL_WIDTH - 4 <= panel.w <= PANEL_WIDTH + FRAME, f"what opened {panel} is not the panel")
-    check_by_the_icon(case, panel, "the panel")
+    check_by_the_icon(case, panel, "the panel", height)
     print(f"MEASURED gnome {case.mode} panel {panel} icon {case.icon()}")
     mark = program.mark()
     case.desktop.click(200, case.desktop.height - 100)
@@ -253,6 +263,19 @@ def check_panel(case, program, before, mark):
 
 def case_toast(case):
     """The toast after a tidy from the menu lies clear of the top bar."""
+    tidy_for_toast(case)
+
+
+def case_toast_focus(case):
+    """The toast takes no focus: the top bar names no application of ours after it showed."""
+    before, _, after = tidy_for_toast(case)
+    # The focused application's name is drawn right of "Activities".
+    named = changed_box(before, after, 110, 0, case.desktop.width // 2 - 200, case.bar_height)
+    expect(named is None, f"the top bar names the focused application {named} while the toast shows")
+
+
+def tidy_for_toast(case):
+    """Tidy Desktop Now from the menu; the shots before and with the toast, and where it is."""
     case.welcome_done()
     program = case.start()
     case.icon()
@@ -264,11 +287,13 @@ def case_toast(case):
     toast = case.window(before, "toast")
     check(toast.h < 300, f"what opened {toast} is not the toast")
     print(f"MEASURED gnome {case.mode} toast {toast}")
-    expect(toast.y >= case.bar_height, f"the toast {toast} lies under the top bar ({case.bar_height} high)")
+    expect_clear_of_the_bar(case, toast, "the toast")
+    return before, toast, Image(os.path.join(case.artifacts, f"{case.name}-{case.shots:02d}-toast.png"))
 
 
 def case_settings(case):
-    """The settings window, opened from the menu, fits the screen below the top bar."""
+    """The settings window, opened from the menu, fits the screen: its bottom edge shows. (The
+    shell keeps ordinary windows clear of the top bar itself.)"""
     case.welcome_done()
     program = case.start()
     case.icon()
@@ -282,7 +307,6 @@ def case_settings(case):
     window = case.window(before, "settings")
     check(SETTINGS_WIDTH - 4 <= window.w <= SETTINGS_WIDTH + FRAME, f"what opened {window} is not the settings window")
     print(f"MEASURED gnome {case.mode} settings {window}")
-    expect(window.y >= case.bar_height, f"the settings window {window} lies under the top bar")
     expect(window.y + window.h < case.desktop.height - 1, f"the settings window {window} runs off the screen")
 
 
@@ -294,6 +318,7 @@ CASES = {
     "panel": case_panel,
     "panel_from_menu": case_panel_from_menu,
     "toast": case_toast,
+    "toast_focus": case_toast_focus,
     "settings": case_settings,
 }
 
