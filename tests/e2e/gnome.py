@@ -31,6 +31,14 @@ SETTINGS = f"""[org/gnome/shell]
 enabled-extensions=['{EXTENSION}']
 welcome-dialog-last-shown-version='999'
 
+# A plain desktop, so that what opens on it stands out on the screenshots
+[org/gnome/desktop/background]
+picture-options='none'
+picture-uri=''
+picture-uri-dark=''
+color-shading-type='solid'
+primary-color='#1c3f78'
+
 [org/gnome/desktop/interface]
 enable-hot-corners=false
 enable-animations=false
@@ -59,13 +67,24 @@ class Image:
 
 
 def changed_box(before, after, x, y, w, h, threshold=40):
-    """The smallest rectangle around the pixels of a region that differ between two screenshots."""
-    found = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
-             if sum(abs(a - b) for a, b in zip(before.pixel(px, py), after.pixel(px, py))) > threshold]
-    if not found:
+    """The smallest rectangle around the pixels of a region that differ between two screenshots.
+    Rows alike byte for byte are passed over: most are."""
+    def differs(px, py):
+        return sum(abs(a - b) for a, b in zip(before.pixel(px, py), after.pixel(px, py))) > threshold
+
+    rows = []
+    for py in range(y, y + h):
+        start, end = (py * before.width + x) * 3, (py * before.width + x + w) * 3
+        if before.data[start:end] == after.data[start:end]:
+            continue
+        first = next((px for px in range(x, x + w) if differs(px, py)), None)
+        if first is not None:
+            last = next(px for px in range(x + w - 1, first - 1, -1) if differs(px, py))
+            rows.append((py, first, last))
+    if not rows:
         return None
-    left, right = min(p[0] for p in found), max(p[0] for p in found)
-    top, bottom = min(p[1] for p in found), max(p[1] for p in found)
+    left, right = min(r[1] for r in rows), max(r[2] for r in rows)
+    top, bottom = rows[0][0], rows[-1][0]
     return Window("changed", "changed", "screen", left, top, right - left + 1, bottom - top + 1)
 
 
@@ -87,6 +106,7 @@ class GnomeShell:
         for name in (SHELL, REMOTE, "org.gnome.Shell.Screenshot", "org.kde.StatusNotifierWatcher"):
             wait_for(f"{name} on the bus", lambda: self.bus.name_has_owner(name) or self._ended(), 30)
         self.shell = self.bus.get_object(SHELL, "/org/gnome/Shell")
+        self.version = int(str(self.shell.Get(SHELL, "ShellVersion", dbus_interface="org.freedesktop.DBus.Properties")).split(".")[0])
         self._leave_overview()
         remote = self.bus.get_object(REMOTE, "/org/gnome/Mutter/RemoteDesktop")
         path = remote.CreateSession(dbus_interface=REMOTE)
