@@ -12,6 +12,7 @@ session a /tmp and a network of its own, so XWayland's display number stays priv
 import glob
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import time
@@ -162,8 +163,13 @@ class GnomeShell:
         return False
 
     def _x_display(self):
-        sockets = wait_for("XWayland's socket", lambda: glob.glob("/tmp/.X11-unix/X*"), 15)
-        return f":{min(int(s.rsplit('X', 1)[1]) for s in sockets)}"
+        """The display mutter took for XWayland, as it says in its log: where /tmp is common
+        the sockets there are not all its own."""
+        def said():
+            with open(self.shell_log.name) as log:
+                found = re.search(r"Using public X11 display (:\d+)", log.read())
+            return found and found.group(1)
+        return wait_for("XWayland's display in the shell's log", said, 15)
 
     def _leave_overview(self):
         # The shell opens its overview at start-up; it hides the top bar's items.
