@@ -90,9 +90,6 @@ def changed_box(before, after, x, y, w, h, threshold=40):
 
 
 class GnomeShell:
-    speaks_dbus = True
-    host = "gnome"
-
     def __init__(self, work, artifacts, mode="wayland", size="1440x900"):
         if mode not in ("wayland", "xcb"):
             raise Failure(f"no mode {mode}")
