@@ -104,7 +104,6 @@ class GnomeShell:
         for name in (SHELL, REMOTE, "org.gnome.Shell.Screenshot", "org.kde.StatusNotifierWatcher"):
             wait_for(f"{name} on the bus", lambda: self.bus.name_has_owner(name) or self._ended(), 30)
         self.shell = self.bus.get_object(SHELL, "/org/gnome/Shell")
-        self.version = int(str(self.shell.Get(SHELL, "ShellVersion", dbus_interface="org.freedesktop.DBus.Properties")).split(".")[0])
         self._leave_overview()
         remote = self.bus.get_object(REMOTE, "/org/gnome/Mutter/RemoteDesktop")
         path = remote.CreateSession(dbus_interface=REMOTE)
@@ -169,10 +168,16 @@ class GnomeShell:
         return wait_for("XWayland's display in the shell's log", said, 15)
 
     def _leave_overview(self):
-        # The shell opens its overview at start-up; it hides the top bar's items.
+        """The shell opens its overview at start-up, which hides the top bar's items. Closed only
+        once the start-up is complete: closed before, the start-up never completes on GNOME 48,
+        and the extension, which waits for it, never shows an item's button."""
+        def started():
+            with open(self.shell_log.name) as log:
+                return "GNOME Shell started at" in log.read() or self._ended()
+        wait_for("the shell's start-up to complete", started, 30)
         properties = dbus.Interface(self.shell, "org.freedesktop.DBus.Properties")
-        wait_for("the start-up overview", lambda: properties.Get(SHELL, "OverviewActive"), 10)
-        properties.Set(SHELL, "OverviewActive", False)
+        if properties.Get(SHELL, "OverviewActive"):
+            properties.Set(SHELL, "OverviewActive", False)
         wait_for("the overview to close", lambda: not properties.Get(SHELL, "OverviewActive"), 10)
 
     # --- input ---------------------------------------------------------------------------

@@ -37,10 +37,6 @@ def expect(condition, message):
     missed.append(message)
 
 
-class Skip(Exception):
-    pass
-
-
 PANEL_WIDTH = 360
 SETTINGS_WIDTH = 480
 # what a window's frame and shadow may add to its width on a screenshot
@@ -103,12 +99,7 @@ class GnomeCase(e2e.Case):
                 self._icon = wait_for("the item's button in the top bar", self._find_button, 20, interval=0.5)
             except Failure:
                 self.desktop.screenshot(f"{self.name}-{self.shots:02d}-pointer", cursor=True)
-                listed = item_properties()
-                print(f"the item: {listed}", file=sys.stderr)
-                # GNOME Shell 48's extension (59) now and then keeps the button of an item it
-                # lists hidden, whatever the item says; the cause is not found yet.
-                if listed and self.desktop.version >= 48:
-                    raise Skip(f"GNOME Shell {self.desktop.version} lists the item but shows no button for it")
+                print(f"the item: {item_properties()}", file=sys.stderr)
                 raise
             self.park()
         return self._icon
@@ -378,10 +369,6 @@ def main():
         check(not missed, f"{len(missed)} checks missed")
         print(f"PASS {options.case} ({options.mode}) in {time.monotonic() - started:.1f} s")
         return 0
-    except Skip as why:
-        shutil.copy(case.desktop.shell_log.name, os.path.join(case.artifacts, f"{case.name}-gnome-shell.log"))
-        print(f"SKIP {options.case} ({options.mode}): {why}", file=sys.stderr)
-        return 77
     except Exception as error:
         try:
             case.plain("failure")
