@@ -200,7 +200,7 @@ private:
     void rightClick() {
         m_clickFired = m_clock.nsecsElapsed();
         m_phase = Phase::menu;
-        m_shell.tray().clicked(TrayClick{TrayButton::right, Qt::NoModifier});
+        m_shell.tray().clicked(TrayClick::plain(TrayButton::right, Qt::NoModifier));
     }
 
     void chooseTidy(qint64 now) {

@@ -47,6 +47,8 @@ function(sorvanel_precompile_test target layer)
     if(layer STREQUAL "ui" OR layer STREQUAL "app")
         set(kind widgets)
         set(group ${layer})
+    elseif(layer STREQUAL "desktop")
+        set(group desktop) # built with Gui and Network besides
     endif()
     get_property(first GLOBAL PROPERTY sorvanel_test_pch_${group})
     if(first)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppDelegate.h"
 #include "AboutDialog.h"
-#include "AppActions.h"
 #include "AppModel.h"
+#include "Desktop.h"
 #include "EyeGeometry.h"
 #include "Glyphs.h"
 #include "PanelView.h"
@@ -14,7 +14,6 @@
 #include "ShellViews.h"
 #include "StatusItem.h"
 #include "TrayController.h"
-#include "X11Desktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,7 +23,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,8 +37,9 @@ QPoint centred(const QSize& size) {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
-    // Somewhat above the middle, and never with the top off the screen.
-    const QRect area = screen->availableGeometry();
+    // Somewhat above the middle, and never with the top off the screen. Clear of the
+    // desktop's bars also where no window manager has taken them off the available area.
+    const QRect area = Desktop::workArea(screen);
     return area.topLeft() + QPoint(std::max(0, (area.width() - size.width()) / 2),
                                    std::max(0, (area.height() - size.height()) / 3));
 }
@@ -78,6 +81,9 @@ AppDelegate::~AppDelegate() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     setActivationPolicy(ActivationPolicy::accessory);
+    // The desktop's side is chosen now, so that what it learns slowly (sway's bars) is known
+    // by the time a window opens.
+    qCDebug(shellLog) << "desktop session" << int(Desktop::session());
 
     m_tray->show();
     // The menu's symbols, drawn in code, are outlined while the rest of the launch goes on.
@@ -90,7 +96,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_popover->setContent(m_views->panel());
     if (auto* panel = qobject_cast<PanelView*>(m_popover->content()))
         connect(m_popover.get(), &Popover::roomChanged, panel, &PanelView::setHeightLimit);
-    installHooks();
+    connect(m_views.get(), &ShellViews::settingsRequested, this, &AppDelegate::openSettings);
+    connect(m_views.get(), &ShellViews::aboutRequested, this, &AppDelegate::showAbout);
     model().start();
     m_tray->attach(model());
 
@@ -107,28 +114,12 @@ void AppDelegate::applicationDidFinishLaunching() {
         firstRunCheck();
 }
 
-void AppDelegate::installHooks() {
-    const QPointer<AppDelegate> shell(this);
-    AppActions::openSettings = [shell] {
-        if (shell)
-            shell->openSettings();
-    };
-    AppActions::showAbout = [shell] {
-        if (shell)
-            shell->showAbout();
-    };
-    AppActions::closePanel = [shell] {
-        if (shell)
-            shell->m_popover->dismiss();
-    };
-}
-
 void AppDelegate::firstRunCheck() {
     if (model().welcomed())
         return;
     model().setWelcomed();
     qCDebug(shellLog) << "first run: the panel opens by itself";
-    QTimer::singleShot(400, this, [this] { openFirstRunPanel(0); });
+    m_firstRunWait = model().clock().schedule(firstRunDelay, false, [this] { openFirstRunPanel(0); });
 }
 
 void AppDelegate::openFirstRunPanel(int attempt) {
@@ -140,9 +131,9 @@ void AppDelegate::openFirstRunPanel(int attempt) {
     const bool placed = icon.isValid() && !icon.isEmpty();
     // The panel hangs from the icon: an XEmbed tray places it a moment after it is shown.
     // A host that shows it over D-Bus never says where it is.
-    constexpr int attempts = 30, intervalMs = 100;
-    if (!placed && !m_tray->overDBus() && attempt < attempts) {
-        QTimer::singleShot(intervalMs, this, [this, attempt] { openFirstRunPanel(attempt + 1); });
+    if (!placed && !m_tray->overDBus() && attempt < firstRunAttempts) {
+        m_firstRunWait = model().clock().schedule(firstRunInterval, false,
+                                                  [this, attempt] { openFirstRunPanel(attempt + 1); });
         return;
     }
     showPanel();
@@ -153,19 +144,18 @@ void AppDelegate::previewStart() {
         model().startAwake(30);
     if (m_options.asleep)
         model().stopAwake();
-    if (m_options.expandKeep)
-        AppActions::previewExpandKeep = true;
     if (m_options.demoKeep)
         model().settings().setKeepNames(*m_options.demoKeep);
     if (m_options.demoTidy)
-        QTimer::singleShot(2000, this, [this] { model().demoTidyAnimation(); });
+        m_demoTidyWait = model().clock().schedule(2s, false, [this] { model().demoTidyAnimation(); });
     if (m_options.toast)
         ShellViews::showSampleToast();
     if (m_options.dumpEyes)
         EyeGeometry::writeDocImages(*m_options.dumpEyes);
 
     if (m_options.only != LaunchOptions::Only::settings) {
-        m_panelWindow = std::make_unique<PanelWindow>(m_views->panel(), PanelWindow::Kind::preview);
+        m_panelWindow =
+            std::make_unique<PanelWindow>(m_views->panel(m_options.expandKeep), PanelWindow::Kind::preview);
         m_panelWindow->adjustSize();
         m_panelWindow->move(previewPosition(80));
         setActivationPolicy(ActivationPolicy::regular);
@@ -205,18 +195,26 @@ void AppDelegate::openPopover(bool pointerOnIcon) {
         showPanelWindow(int(PanelWindow::Kind::ordinary));
         return;
     }
+    // A host that tells where the click was but not where the icon is: beside its bar.
+    const std::optional<TrayClick>& click = m_tray->panelClick();
+    const QRect icon = m_tray->statusItem()->geometry();
+    if (pointerOnIcon && click && click->at && (!icon.isValid() || icon.isEmpty())) {
+        m_popover->showFrom(*click->at, click->activationToken);
+        return;
+    }
     m_popover->showAt(panelAnchor(pointerOnIcon));
 }
 
 QRect AppDelegate::panelAnchor(bool pointerOnIcon) const {
     const QRect icon = m_tray->statusItem() ? m_tray->statusItem()->geometry() : QRect();
-    if (pointerOnIcon || (icon.isValid() && !icon.isEmpty()))
+    if ((pointerOnIcon && Desktop::pointerKnown()) || (icon.isValid() && !icon.isEmpty()))
         return Placement::anchor(icon, QCursor::pos());
-    // Opened without a click, under a host that does not say where the icon is.
+    // Opened without a click, under a host that does not say where the icon is, or with the
+    // pointer where an X window last saw it (XWayland).
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return Placement::anchor(icon, QCursor::pos());
-    return Placement::trayCorner(screen->geometry(), X11Desktop::clearOfPanels(screen->availableGeometry()));
+    return Placement::trayCorner(screen->geometry(), Desktop::clearOfPanels(screen->availableGeometry()));
 }
 
 void AppDelegate::showPanel() {
@@ -253,8 +251,14 @@ void AppDelegate::openSettings() {
     }
     setActivationPolicy(ActivationPolicy::regular);
     bringForward(*m_settingsWindow);
-    qCDebug(shellLog).noquote()
-        << QStringLiteral("settings shown at %1,%2").arg(m_settingsWindow->x()).arg(m_settingsWindow->y());
+    qCDebug(shellLog).noquote() << QStringLiteral("settings shown at %1,%2 %3x%4 of %5%6")
+                                       .arg(m_settingsWindow->x())
+                                       .arg(m_settingsWindow->y())
+                                       .arg(m_settingsWindow->width())
+                                       .arg(m_settingsWindow->height())
+                                       .arg(m_settingsWindow->content()->sizeHint().height())
+                                       .arg(m_settingsWindow->scrolls() ? QStringLiteral(", scrolls")
+                                                                        : QString());
 }
 
 void AppDelegate::windowWillClose() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ClickRouting.h"
+#include "Clock.h"
 #include "LaunchOptions.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +38,12 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
+    // At the first launch the panel opens by itself this long after the launch, and then
+    // looks for the icon's place this many times this often before it opens without one.
+    static constexpr std::chrono::milliseconds firstRunDelay{400};
+    static constexpr int firstRunAttempts = 30;
+    static constexpr std::chrono::milliseconds firstRunInterval{100};
+
     // `arguments` is the whole command line, the program path first. The launch sequence
     // runs on the event loop's first turn.
     AppDelegate(AppModel& model, const QStringList& arguments, QObject* parent = nullptr);
@@ -44,7 +52,7 @@ public:
     AppDelegate(std::function<AppModel&()> model, const QStringList& arguments, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence: the tray icon, the popover, the hooks, the subscription, the
+    // The launch sequence: the tray icon, the popover, the views' requests, the subscription, the
     // model's start, the icon, then the first-run panel or the preview options.
     void applicationDidFinishLaunching();
 
@@ -73,7 +81,6 @@ public:
 
 private:
     void setActivationPolicy(ActivationPolicy policy);
-    void installHooks();
     void firstRunCheck();
     void openFirstRunPanel(int attempt);
     // Opens the panel from the icon; `pointerOnIcon` when a click on it asked.
@@ -96,4 +103,7 @@ private:
     std::unique_ptr<PanelWindow> m_panelWindow;
     QPointer<AboutDialog> m_about;
     std::function<bool()> m_trayCheck;
+    // On the model's clock.
+    std::unique_ptr<ClockTimer> m_firstRunWait;
+    std::unique_ptr<ClockTimer> m_demoTidyWait;
 };

@@ -3,6 +3,8 @@
 
 #include "ClickAction.h"
 
+#include <QPoint>
+#include <QString>
 #include <Qt>
 
 #include <optional>
@@ -14,6 +16,17 @@ enum class TrayButton { left, right, middle };
 struct TrayClick {
     TrayButton button = TrayButton::left;
     Qt::KeyboardModifiers modifiers;
+    std::optional<QPoint>
+        at; // where the host saw the click, global and device-independent; absent when unknown
+    QString activationToken; // from ProvideXdgActivationToken, for the window the click opens
+
+    // A click known by its button and keys only (XEmbed trays, tests).
+    static TrayClick plain(TrayButton button, Qt::KeyboardModifiers modifiers) {
+        TrayClick click;
+        click.button = button;
+        click.modifiers = modifiers;
+        return click;
+    }
 };
 
 // What a click on the tray icon leads to.

@@ -2,6 +2,7 @@
 #include "Placement.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,53 @@ QPoint Placement::popover(const QRect& anchor, const QSize& panel, const QRect& 
     if (below + panel.height() > screenBottom && above >= screen.y())
         y = std::min(above, screenBottom - panel.height());
     return {x, y};
+}
+
+Placement::BarEdge Placement::barEdge(const QPoint& point, const QRect& clear, const QList<QRect>& strips) {
+    for (const QRect& strip : strips) {
+        if (!strip.contains(point))
+            continue;
+        if (strip.width() >= strip.height())
+            return strip.center().y() <= clear.center().y() ? BarEdge::top : BarEdge::bottom;
+        return strip.center().x() <= clear.center().x() ? BarEdge::left : BarEdge::right;
+    }
+    const std::pair<int, BarEdge> beyond[] = {{clear.top() - point.y(), BarEdge::top},
+                                              {point.y() - clear.bottom(), BarEdge::bottom},
+                                              {clear.left() - point.x(), BarEdge::left},
+                                              {point.x() - clear.right(), BarEdge::right}};
+    int farthest = 0;
+    BarEdge edge = BarEdge::none;
+    for (const auto& [distance, side] : beyond) {
+        if (distance > farthest) {
+            farthest = distance;
+            edge = side;
+        }
+    }
+    return edge;
+}
+
+QPoint Placement::fromClick(const QPoint& point, const QSize& panel, const QRect& clear,
+                            const QList<QRect>& strips) {
+    const int right = clear.x() + clear.width();
+    const int bottom = clear.y() + clear.height();
+    const int alongX = keepInside(point.x() - panel.width() / 2, panel.width(), clear.x(), right);
+    const int alongY = keepInside(point.y() - panel.height() / 2, panel.height(), clear.y(), bottom);
+    switch (barEdge(point, clear, strips)) {
+    case BarEdge::top:
+        return {alongX, keepInside(clear.y() + popoverGap, panel.height(), clear.y(), bottom)};
+    case BarEdge::bottom:
+        return {alongX, keepInside(bottom - popoverGap - panel.height(), panel.height(), clear.y(), bottom)};
+    case BarEdge::left:
+        return {keepInside(clear.x() + popoverGap, panel.width(), clear.x(), right), alongY};
+    case BarEdge::right:
+        return {keepInside(right - popoverGap - panel.width(), panel.width(), clear.x(), right), alongY};
+    case BarEdge::none:
+        break;
+    }
+    // No bar known around the click: it is taken as the middle of an icon of the usual size.
+    constexpr int iconHalf = 12;
+    return popover(QRect(point - QPoint(iconHalf, iconHalf), QSize(2 * iconHalf, 2 * iconHalf)), panel,
+                   clear);
 }
 
 QPoint Placement::preview(int fromLeft, const QRect& screenSpace, const std::optional<QRect>& mainScreen) {

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Popover.h"
+#include "Desktop.h"
+#include "DesktopSide.h"
 #include "Placement.h"
 #include "ShellLog.h"
 #include "WindowEdge.h"
-#include "X11Desktop.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -20,15 +23,37 @@ constexpr int fadeOutMs = 90;
 // a person means as two.
 constexpr qint64 sameClickMs = 300;
 
+// A screen reader names the panel as the program and reads it as a dialog, not as an
+// anonymous window.
+QAccessibleInterface* accessiblePanel(const QString& className, QObject* object) {
+    if (className != QLatin1String("Popover") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog,
+                                 QStringLiteral("Sorvanel"));
+}
+
 } // namespace
 
 Popover::Popover(QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowStaysOnTopHint) {
+    static const bool factory = (QAccessible::installFactory(&accessiblePanel), true);
+    Q_UNUSED(factory);
     setObjectName(QStringLiteral("Popover"));
     setWindowTitle(QStringLiteral("Sorvanel"));
-    // A click outside closes the panel and goes no further, so a click on the tray icon
-    // that closed it does not reach the icon to open it again.
-    setAttribute(Qt::WA_NoMouseReplay);
+    setAccessibleName(QStringLiteral("Sorvanel"));
+    // The bars became known (sway answers a moment after start): clear of them.
+    connect(Desktop::notifier(), &DesktopSide::changed, this, [this] {
+        if (shown())
+            place();
+    });
+    // Whatever receives a click outside, the focus leaves the program or this window.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && shown()) {
+            qCDebug(shellLog) << "panel closes: the program lost the focus";
+            dismiss();
+        }
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -50,6 +75,17 @@ void Popover::setContent(QWidget* content) {
 
 void Popover::showAt(const QRect& anchor) {
     m_anchor = anchor;
+    m_click.reset();
+    open({});
+}
+
+void Popover::showFrom(const QPoint& click, const QString& activationToken) {
+    m_anchor = QRect(click, QSize(1, 1));
+    m_click = click;
+    open(activationToken);
+}
+
+void Popover::open(const QString& activationToken) {
     m_closing = false;
     m_fade->stop();
     if (const QRect free = area(); free.isValid())
@@ -58,30 +94,42 @@ void Popover::showAt(const QRect& anchor) {
     place();
     m_edge->showWhereNoShadow();
     setWindowOpacity(0);
+    winId(); // the native window, which the window manager is told about before it maps it
+    Desktop::keepOffTaskbar(windowHandle());
+    Desktop::useActivationToken(windowHandle(), activationToken);
+    m_placeOnExpose = true;
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
     show();
     raise();
     activateWindow();
+    if (Desktop::grabSeesEveryClick())
+        grabPointer();
     if (m_content)
         m_content->setFocus(Qt::PopupFocusReason);
     m_fade->setDuration(fadeInMs);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
     m_fade->start();
-    qCDebug(shellLog).noquote() << QStringLiteral("panel shown at %1,%2 %3x%4 under %5,%6 %7x%8")
+    qCDebug(shellLog).noquote() << QStringLiteral("panel shown at %1,%2 %3x%4 %5 %6,%7 %8x%9")
                                        .arg(x())
                                        .arg(y())
                                        .arg(width())
                                        .arg(height())
-                                       .arg(anchor.x())
-                                       .arg(anchor.y())
-                                       .arg(anchor.width())
-                                       .arg(anchor.height());
+                                       .arg(m_click ? QStringLiteral("by the click")
+                                                    : QStringLiteral("under"))
+                                       .arg(m_anchor.x())
+                                       .arg(m_anchor.y())
+                                       .arg(m_anchor.width())
+                                       .arg(m_anchor.height());
 }
 
 void Popover::dismiss() {
     if (!shown())
         return;
     m_closing = true;
+    m_closedAt.start();
+    releasePointer();
     m_fade->stop();
     m_fade->setDuration(fadeOutMs);
     m_fade->setStartValue(windowOpacity());
@@ -94,7 +142,7 @@ bool Popover::shown() const {
 }
 
 bool Popover::justClosed() const {
-    return !isVisible() && m_closedAt.isValid() && m_closedAt.elapsed() < sameClickMs;
+    return !shown() && m_closedAt.isValid() && m_closedAt.elapsed() < sameClickMs;
 }
 
 bool Popover::event(QEvent* event) {
@@ -105,7 +153,46 @@ bool Popover::event(QEvent* event) {
             place();
         return handled;
     }
+    if (event->type() == QEvent::WindowDeactivate && shown()) {
+        qCDebug(shellLog) << "panel closes: it lost the focus";
+        dismiss();
+    }
     return QWidget::event(event);
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // The X server grabs only for a window on screen; a window manager that placed it
+        // elsewhere is told where it goes once it has it.
+        if (m_wantsGrab)
+            grabPointer();
+        if (m_placeOnExpose) {
+            m_placeOnExpose = false;
+            Desktop::placeWindow(windowHandle(), pos());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Popover::grabPointer() {
+    m_wantsGrab = true;
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    window->removeEventFilter(this);
+    window->installEventFilter(this);
+    // The window's own grab, not the widget's: the panel's controls still get their clicks.
+    if (window->isExposed() && window->setMouseGrabEnabled(true)) {
+        m_wantsGrab = false;
+        m_grabbed = true;
+    }
+}
+
+void Popover::releasePointer() {
+    m_wantsGrab = false;
+    if (m_grabbed && windowHandle())
+        windowHandle()->setMouseGrabEnabled(false);
+    m_grabbed = false;
 }
 
 void Popover::keyPressEvent(QKeyEvent* event) {
@@ -121,12 +208,18 @@ void Popover::mousePressEvent(QMouseEvent* event) {
     const Qt::MouseButton button = event->button();
     const QPoint global = event->globalPosition().toPoint();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    QWidget::mousePressEvent(event); // closes a popup pressed outside
-    if (outside)
-        Q_EMIT pressedOutside(button, global, modifiers);
+    QWidget::mousePressEvent(event);
+    if (!outside)
+        return;
+    // Only a held pointer brings presses outside here; the press goes no further, so a
+    // click on the tray icon that closes the panel does not also open it again.
+    qCDebug(shellLog) << "panel closes: a press outside";
+    dismiss();
+    Q_EMIT pressedOutside(button, global, modifiers);
 }
 
 void Popover::hideEvent(QHideEvent* event) {
+    releasePointer();
     QWidget::hideEvent(event);
     m_closing = false;
     m_fade->stop();
@@ -144,14 +237,18 @@ QRect Popover::area() const {
         return {};
     // The window manager takes the desktop's panels off the available area; where it does
     // not, or none runs, their struts are read here, so the panel never covers them.
-    return X11Desktop::clearOfPanels(screen->availableGeometry());
+    return Desktop::clearOfPanels(screen->availableGeometry());
 }
 
 void Popover::place() {
     const QRect free = area();
     if (!free.isValid())
         return;
-    const QPoint topLeft = Placement::popover(m_anchor, size(), free);
-    if (topLeft != pos())
-        move(topLeft);
+    const QPoint topLeft = m_click ? Placement::fromClick(*m_click, size(), free, Desktop::panelStrips())
+                                   : Placement::popover(m_anchor, size(), free);
+    if (topLeft == pos())
+        return;
+    move(topLeft);
+    if (isVisible())
+        Desktop::placeWindow(windowHandle(), topLeft);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsWindow.h"
 #include "AppIcon.h"
+#include "Desktop.h"
 #include "OverlayScrollBar.h"
-#include "X11Desktop.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -34,6 +34,7 @@ SettingsWindow::SettingsWindow(QWidget* content, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     // The view scrolls only on a screen too low for all of it, under a bar of its own look
     // that floats over the view's right margin.
+    m_scroll->setAccessibleName(QStringLiteral("Settings"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
@@ -68,13 +69,13 @@ void SettingsWindow::fitContent() {
         screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         // The desktop's panels, where the window manager has not taken them off already.
-        const QRect area = X11Desktop::clearOfPanels(screen->availableGeometry());
+        const QRect area = Desktop::clearOfPanels(screen->availableGeometry());
         // The frame's parts above and below the content once the window manager has given
         // it one; until then, room for a title bar where a window manager runs.
         const bool framed = frameGeometry() != geometry();
-        const int frame = framed                            ? frameGeometry().height() - geometry().height()
-                          : X11Desktop::windowManagerRuns() ? titleRoom
-                                                            : 0;
+        const int frame = framed                         ? frameGeometry().height() - geometry().height()
+                          : Desktop::windowManagerRuns() ? titleRoom
+                                                         : 0;
         const int top = m_placed ? std::max(frameGeometry().top(), area.top()) : area.top();
         const int room = std::max(leastHeight, area.bottom() + 1 - top - frame);
         height = std::min(height, room);

@@ -2,19 +2,29 @@
 #include "ShellViews.h"
 #include "AppearanceBinder.h"
 #include "AppModel.h"
+#include "Desktop.h"
 #include "FolderDialogChooser.h"
+#include "NotificationToast.h"
 #include "PanelView.h"
 #include "SettingsView.h"
 // Toast.h keeps a QPointer to its view, which needs the whole class.
 #include "Toast.h"
 #include "ToastView.h"
 
-ShellViews::ShellViews(AppModel& model)
-    : m_model(model)
+ShellViews::ShellViews(AppModel& model, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
     , m_appearance(std::make_unique<AppearanceBinder>(model))
     , m_chooser(std::make_unique<FolderDialogChooser>()) {
     m_appearance->follow([](bool dark) { Toast::shared().setDark(dark); });
-    m_model.setToastPresenter(&Toast::shared());
+    // Where the toast's window cannot be placed (a Wayland client), it would land wherever the
+    // compositor puts windows: the desktop's notifications show it instead.
+    if (Desktop::canPlaceWindows()) {
+        m_model.setToastPresenter(&Toast::shared());
+    } else {
+        m_notifications = std::make_unique<NotificationToast>();
+        m_model.setToastPresenter(m_notifications.get());
+    }
     m_model.setFolderChooser(m_chooser.get());
 }
 
@@ -23,14 +33,16 @@ ShellViews::~ShellViews() {
     m_model.setFolderChooser(nullptr);
 }
 
-QWidget* ShellViews::panel() {
-    auto* view = new PanelView(m_model);
+QWidget* ShellViews::panel(bool keepListOpen) {
+    auto* view = new PanelView(m_model, keepListOpen);
+    connect(view, &PanelView::settingsRequested, this, &ShellViews::settingsRequested);
     m_appearance->bind(view);
     return view;
 }
 
 QWidget* ShellViews::settings() {
     auto* view = new SettingsView(m_model);
+    connect(view, &SettingsView::aboutRequested, this, &ShellViews::aboutRequested);
     m_appearance->bind(view);
     return view;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatusItem.h"
+#include "Desktop.h"
 #include "EyeGeometry.h"
 #include "ShellLog.h"
-#include "X11Desktop.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -26,13 +26,13 @@ StatusItem::StatusItem(QObject* parent)
         const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
         switch (reason) {
         case QSystemTrayIcon::Trigger:
-            Q_EMIT clicked(TrayClick{TrayButton::left, modifiers});
+            Q_EMIT clicked(TrayClick::plain(TrayButton::left, modifiers));
             break;
         case QSystemTrayIcon::Context:
-            Q_EMIT clicked(TrayClick{TrayButton::right, modifiers});
+            Q_EMIT clicked(TrayClick::plain(TrayButton::right, modifiers));
             break;
         case QSystemTrayIcon::MiddleClick:
-            Q_EMIT clicked(TrayClick{TrayButton::middle, modifiers});
+            Q_EMIT clicked(TrayClick::plain(TrayButton::middle, modifiers));
             break;
         case QSystemTrayIcon::Unknown:
             Q_EMIT clicked(std::nullopt);
@@ -132,7 +132,7 @@ std::optional<bool> StatusItem::trayBackgroundDark() {
     // shows the icon over D-Bus) the panels along the screen's edges, one of which holds it.
     const QRect icon = geometry();
     const bool placed = icon.isValid() && !icon.isEmpty();
-    const QList<QRect> panels = placed ? QList<QRect>{} : X11Desktop::panelStrips();
+    const QList<QRect> panels = placed ? QList<QRect>{} : Desktop::panelStrips();
     QRect key = icon;
     for (const QRect& panel : panels)
         key |= panel;

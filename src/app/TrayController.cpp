@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrayController.h"
 #include "AppModel.h"
+#include "Desktop.h"
+#include "DesktopSide.h"
 #include "EyeGeometry.h"
 #include "MenuState.h"
 #include "Popover.h"
@@ -9,7 +11,6 @@
 #include "StatusItem.h"
 #include "StatusMenu.h"
 #include "StatusText.h"
-#include "X11Desktop.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -23,13 +24,16 @@
 #include <QPalette>
 #include <QWindow>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // How long a menu waits at most for the focus of a closed window to leave; X11 takes
 // about 0.4 s to say it has.
-constexpr int menuWaitLimitMs = 700;
+constexpr std::chrono::milliseconds menuWaitLimit{700};
 
 // Whether the window that had the keyboard has gone and the window system has not yet
 // said so. On X11 that word comes a moment later (Qt waits for a focus-in elsewhere
@@ -47,27 +51,25 @@ bool focusLeaving() {
 TrayController::TrayController(Popover& popover, QObject* parent)
     : QObject(parent)
     , m_popover(popover) {
-    m_menuWait.setSingleShot(true);
-    m_menuWait.setInterval(menuWaitLimitMs);
-    connect(&m_menuWait, &QTimer::timeout, this, &TrayController::popUpMenu);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] {
         // After the deactivation has closed what it closes.
-        if (m_menuWait.isActive()) {
-            m_menuWait.stop();
+        if (m_menuWait) {
+            m_menuWait.reset();
             QTimer::singleShot(0, this, &TrayController::popUpMenu);
         }
     });
     // The press that closes the panel goes no further; on the icon, a right or middle
     // click is still the click it was meant to be (a left one only closes).
-    connect(
-        &m_popover, &Popover::pressedOutside, this,
-        [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
-            if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem || !onIcon(global))
-                return;
-            clicked(TrayClick{button == Qt::RightButton ? TrayButton::right : TrayButton::middle, modifiers});
-        });
+    connect(&m_popover, &Popover::pressedOutside, this,
+            [this](Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
+                if ((button != Qt::RightButton && button != Qt::MiddleButton) || !m_statusItem ||
+                    !onIcon(global))
+                    return;
+                clicked(TrayClick::plain(button == Qt::RightButton ? TrayButton::right : TrayButton::middle,
+                                         modifiers));
+            });
     connect(&m_popover, &Popover::closed, this, [this] {
-        if (m_menuWait.isActive())
+        if (m_menuWait)
             QTimer::singleShot(0, this, &TrayController::showMenuWhenSettled);
     });
 }
@@ -78,7 +80,7 @@ bool TrayController::onIcon(const QPoint& global) const {
         return icon.contains(global);
     // A host that shows the icon over D-Bus does not say where: it lies on one of the
     // desktop's panels, and the host never sees a press the open panel takes.
-    const QList<QRect> panels = X11Desktop::panelStrips();
+    const QList<QRect> panels = Desktop::panelStrips();
     return std::any_of(panels.begin(), panels.end(),
                        [&](const QRect& panel) { return panel.contains(global); });
 }
@@ -176,6 +178,7 @@ void TrayController::attach(AppModel& model) {
     for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::untilChanged, &AwakeSession::nowChanged})
         connect(&session, signal, this, &TrayController::updateIcon);
     connect(&model, &AppModel::desktopDarkChanged, this, &TrayController::updateIcon);
+    connect(Desktop::notifier(), &DesktopSide::changed, this, &TrayController::updateIcon);
     updateIcon();
     // For hosts that show the exported menu without saying so first. Queued: a change often
     // comes from an entry of that menu, which is rebuilt once that entry's trigger has run.
@@ -203,8 +206,10 @@ void TrayController::clicked(const std::optional<TrayClick>& click) {
     case ClickRoute::panel:
         // The click that closed the panel by landing outside it is not also one that
         // opens it again.
-        if (!m_popover.justClosed())
+        if (!m_popover.justClosed()) {
+            m_panelClick = click;
             Q_EMIT panelToggleRequested();
+        }
         break;
     case ClickRoute::toggleAwake:
         m_model->toggleAwake();
@@ -229,17 +234,19 @@ QMenu* TrayController::openMenu() const {
 void TrayController::showMenuWhenSettled() {
     // The panel is fading out, or has just closed and still holds the focus: a menu shown
     // now would be closed with it. It comes when the panel has gone and the focus left.
+    if (!m_model)
+        return;
     if (m_popover.isVisible() || focusLeaving()) {
-        if (!m_menuWait.isActive())
+        if (!m_menuWait)
             qCDebug(shellLog) << "focus leaving: the menu waits";
-        m_menuWait.start();
+        m_menuWait = m_model->clock().schedule(menuWaitLimit, false, [this] { popUpMenu(); });
         return;
     }
     popUpMenu();
 }
 
 void TrayController::popUpMenu() {
-    m_menuWait.stop();
+    m_menuWait.reset();
     if (!m_statusItem || !m_model)
         return;
     if (m_menu)
@@ -273,6 +280,7 @@ void TrayController::act(const QAction* action) {
         m_model->openArchive();
         break;
     case MenuEntry::panel:
+        m_panelClick.reset();
         Q_EMIT panelToggleRequested();
         break;
     case MenuEntry::settings:
@@ -296,8 +304,9 @@ void TrayController::updateIcon() {
         return;
     const bool awake = m_model->awake().active();
     // The icon is drawn on the desktop's panel: its colour follows the desktop, not the
-    // appearance chosen for the program's own windows.
-    m_statusItem->update(awake, m_model->desktopDark(),
+    // appearance chosen for the program's own windows; where the desktop is known to draw
+    // its bar in a colour of its own (GNOME's is dark in either scheme), that colour.
+    m_statusItem->update(awake, Desktop::barDark().value_or(m_model->desktopDark()),
                          StatusText::tooltip(awake, m_model->awake().remainingText()));
     if (m_exported && m_statusItem->dark() != m_exportedDark)
         refillExported();

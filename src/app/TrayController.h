@@ -2,12 +2,12 @@
 #pragma once
 
 #include "ClickRouting.h"
+#include "Clock.h"
 #include "MenuState.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -34,7 +34,7 @@ public:
     // Puts the icon in the tray, a moment later: once it is known whether the tray shows it
     // over D-Bus.
     void show();
-    // Follows `model` from now on; it must outlive this.
+    // Follows `model` from now on; it must outlive this. Waits run on the model's clock.
     void attach(AppModel& model);
 
     void clicked(const std::optional<TrayClick>& click);
@@ -50,6 +50,8 @@ public:
     QMenu* exportedMenu() const { return m_exported.get(); }
     // Whether the icon has been clicked since the launch.
     bool clickedSinceLaunch() const { return m_clickedSinceLaunch; }
+    // The click behind the latest panelToggleRequested(); none when the menu asked.
+    const std::optional<TrayClick>& panelClick() const { return m_panelClick; }
 
 Q_SIGNALS:
     void panelToggleRequested();
@@ -75,7 +77,8 @@ private:
     QPointer<QMenu> m_menu;
     std::unique_ptr<QMenu> m_exported;
     // Holds a menu back until the focus of a window of ours that just closed has gone.
-    QTimer m_menuWait;
+    std::unique_ptr<ClockTimer> m_menuWait;
     bool m_clickedSinceLaunch = false;
+    std::optional<TrayClick> m_panelClick;
     bool m_followsBus = false;
 };

@@ -10,9 +10,8 @@
 #include "ScratchGuard.h"
 #include "ScriptingService.h"
 #include "SelfTest.h"
-#include "SessionBus.h"
+#include "SessionChoice.h"
 #include "SingleInstance.h"
-#include "Tidier.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -87,7 +86,15 @@ int main(int argc, char* argv[]) {
     }
 
     if (command.demoDesktop)
-        Tidier::setDesktopOverride(QDir::current().absoluteFilePath(*command.demoDesktop));
+        AppModel::useDesktopFolder(QDir::current().absoluteFilePath(*command.demoDesktop));
+
+    // An X client where the desktop then lets the panel hang from the tray icon.
+    if (const QString platform = SessionChoice::platform(
+            qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+            qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+            qEnvironmentVariable("SWAYSOCK"));
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
 
     // Without a display Qt would abort with a core dump; this says so in one line instead.
     DisplayGuard displayGuard;
@@ -106,15 +113,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &SingleInstance::showRequested, delegate.get(), &AppDelegate::showPanel);
     // Scripts reach the model over the session bus, after the launch (which makes the model).
     std::unique_ptr<ScriptingService> scripting;
-    QTimer::singleShot(0, [&scripting] {
-        scripting = std::make_unique<ScriptingService>(AppModel::shared(), SessionBus::connection());
-        scripting->publish();
-        // Whatever takes the connection away, the name and the object come back with a new one.
-        SessionBus& bus = SessionBus::instance();
-        QObject::connect(&bus, &SessionBus::reconnected, scripting.get(),
-                         [&scripting] { scripting->moveTo(SessionBus::connection()); });
-        bus.watch();
-    });
+    QTimer::singleShot(0, [&scripting] { scripting = ScriptingService::onSessionBus(AppModel::shared()); });
     const int status = QApplication::exec();
     scripting.reset();
     delegate.reset();

@@ -40,6 +40,9 @@ class AppModel : public QObject {
 public:
     // The model of the running program, created on first use.
     static AppModel& shared();
+    // `folder` is tidied as the desktop in place of the user's, by every model of this
+    // process (a demonstration desktop); set before the first model is made.
+    static void useDesktopFolder(const QString& folder);
 
     // A model on the given services (tests); `services` must outlive it.
     explicit AppModel(ModelServices& services, QObject* parent = nullptr);
@@ -48,6 +51,9 @@ public:
     // Brings the model to life: appearance, sleep and wake, the schedule timer, the
     // desktop watch, the first refresh, Keep Awake at launch, the first schedule check.
     void start();
+
+    // The clock the model's timers run on; the shell's own waits run on it too.
+    Clock& clock() const { return m_clock; }
 
     // --- Feature objects -------------------------------------------------------------
     Settings& settings() { return *m_settings; }

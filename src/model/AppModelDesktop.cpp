@@ -29,6 +29,10 @@ bool sameName(const QString& a, const QString& b) {
 
 } // namespace
 
+void AppModel::useDesktopFolder(const QString& folder) {
+    Tidier::setDesktopOverride(folder);
+}
+
 void AppModel::refreshDesktop() {
     // While a tidy or an undo moves things, a listing would contend with its renames for
     // the folder and be out of date at once: the figures stay as they are until the run's

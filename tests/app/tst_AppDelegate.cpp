@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../model/ModelFixture.h"
 #include "AboutDialog.h"
-#include "AppActions.h"
 #include "AppDelegate.h"
 #include "AppInfo.h"
 #include "PanelWindow.h"
@@ -9,7 +8,9 @@
 #include "SettingsWindow.h"
 #include "StatusItem.h"
 #include "TestSupport.h"
+#include "TidyCard.h"
 #include "TrayController.h"
+#include "UIFlag.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,9 +19,16 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QtTest>
 
 using namespace std::chrono_literals;
+
+// Until the first-run panel has looked for the icon's place the last time.
+constexpr std::chrono::milliseconds firstRunWait =
+    AppDelegate::firstRunDelay + AppDelegate::firstRunAttempts * AppDelegate::firstRunInterval;
+// How long a menu waits at most for the focus of a closed window to leave.
+constexpr std::chrono::milliseconds menuWaitLimit = 700ms;
 
 // The shell on a test model, its launch sequence run. The desktop of these tests has a
 // tray unless a test says otherwise.
@@ -43,16 +51,6 @@ public:
     AppModel& model;
     std::unique_ptr<AppDelegate> delegate;
 };
-
-// The class names of the top-level windows on screen.
-QStringList visibleWindows() {
-    QStringList shown;
-    for (const QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible())
-            shown.append(QString::fromLatin1(widget->metaObject()->className()));
-    }
-    return shown;
-}
 
 class AppDelegateTest : public QObject {
     Q_OBJECT
@@ -102,22 +100,54 @@ private Q_SLOTS:
         QCOMPARE(shell->statusItem()->dark(), desktopDark);
     }
 
+    // GNOME's top bar is dark whatever the desktop's scheme: the eye is drawn for it.
+    void iconOnGnomeIsDrawnForItsDarkBar() {
+        const QByteArray before = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+        const auto restore = qScopeGuard([&before] { qputenv("XDG_CURRENT_DESKTOP", before); });
+        ModelFixture fixture;
+        fixture.paletteDark = false;
+        Shell shell(fixture);
+        QTRY_VERIFY(shell->statusItem()->dark());
+        QVERIFY(!shell.model.desktopDark());
+    }
+
     void clickRoutesToThePanelAndBack() {
         ModelFixture fixture;
         Settings(fixture.store).setWelcomed(); // no first-run panel of its own
         Shell shell(fixture);
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QVERIFY(!shell->popover().shown());
         QTRY_VERIFY_WITH_TIMEOUT(!shell->popover().isVisible(), 20000);
 
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::AltModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::AltModifier));
         QVERIFY(ModelFixture::answered(shell.model));
         QVERIFY(shell.model.awake().active());
         QVERIFY(!shell->popover().isVisible());
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::AltModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::AltModifier));
         QVERIFY(!shell.model.awake().active());
+    }
+
+    // A host that says where the click was but not where the icon is: the panel opens by
+    // that point, not by wherever the pointer was last seen, and leaves the icon free.
+    void theClickPointPlacesThePanel() {
+        ModelFixture fixture;
+        Settings(fixture.store).setWelcomed();
+        Shell shell(fixture);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        const QRect area = screen->availableGeometry();
+        QCursor::setPos(area.topLeft());
+        TrayClick click = TrayClick::plain(TrayButton::left, Qt::NoModifier);
+        click.at = QPoint(area.right() - 30, area.top() + 6);
+        shell->tray().clicked(click);
+        QVERIFY(shell->popover().shown());
+        const QRect panel = shell->popover().geometry();
+        QVERIFY2(panel.left() <= click.at->x() && click.at->x() <= panel.right(),
+                 "the panel is not by the click");
+        QVERIFY2(panel.top() > click.at->y(), "the panel covers the icon");
     }
 
     void menuClosesThePanelFirst() {
@@ -126,13 +156,15 @@ private Q_SLOTS:
         Shell shell(fixture);
         shell->togglePopover();
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{TrayButton::right, Qt::AltModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::right, Qt::AltModifier));
         QVERIFY(!shell->popover().shown());
         // The menu comes once the panel has gone, so that the panel's going does not take
         // the menu with it.
         QVERIFY(!shell->openMenu());
-        QTRY_VERIFY(shell->openMenu());
-        QVERIFY(!shell->popover().isVisible());
+        QTRY_VERIFY(!shell->popover().isVisible());
+        // By then the panel's focus has gone, or the wait for it has run out.
+        fixture.clock.advance(menuWaitLimit);
+        QVERIFY(shell->openMenu());
         QCOMPARE(shell->openMenu()->actions().constFirst()->text(), QStringLiteral("Keep Awake is off"));
         shell->openMenu()->close();
     }
@@ -141,9 +173,10 @@ private Q_SLOTS:
         ModelFixture fixture;
         Settings(fixture.store).setWelcomed();
         Shell shell(fixture);
-        const auto loginEntry = [&shell] {
+        const auto loginEntry = [&shell, &fixture] {
             shell->tray().showMenu();
-            if (!QTest::qWaitFor([&shell] { return shell->openMenu() != nullptr; }))
+            fixture.clock.advance(menuWaitLimit);
+            if (!shell->openMenu())
                 return static_cast<QAction*>(nullptr);
             for (QAction* action : shell->openMenu()->actions()) {
                 if (action->text() == QLatin1String("Open at Login"))
@@ -166,7 +199,7 @@ private Q_SLOTS:
         Shell shell(fixture);
         QCOMPARE(shell->activationPolicy(), ActivationPolicy::accessory);
         shell->togglePopover();
-        AppActions::openSettings();
+        shell->openSettings();
         QVERIFY(!shell->popover().shown());
         SettingsWindow* window = shell->settingsWindow();
         QVERIFY(window && window->isVisible());
@@ -247,7 +280,7 @@ private Q_SLOTS:
         ModelFixture fixture;
         Shell shell(fixture);
         shell->togglePopover();
-        AppActions::showAbout();
+        shell->showAbout();
         QVERIFY(!shell->popover().shown());
         QVERIFY(shell->aboutDialog() && shell->aboutDialog()->isVisible());
         QCOMPARE(shell->aboutDialog()->versionText(), QStringLiteral("Version ") + AppInfo::version());
@@ -264,16 +297,52 @@ private Q_SLOTS:
         shell->aboutDialog()->close();
     }
 
-    // The hooks outlive the shell that installed them; called afterwards they open nothing.
-    void hooksDoNothingOnceTheShellIsGone() {
+    // The panel's Settings button and the settings' About button reach the shell, which
+    // closes the panel on the way.
+    void viewsAskTheShell() {
         ModelFixture fixture;
-        { Shell shell(fixture); }
-        QTRY_VERIFY(visibleWindows().isEmpty());
-        AppActions::openSettings();
-        AppActions::showAbout();
-        AppActions::closePanel();
-        QTest::qWait(50);
-        QVERIFY2(visibleWindows().isEmpty(), qPrintable(visibleWindows().join(QLatin1Char(' '))));
+        Settings(fixture.store).setWelcomed();
+        Shell shell(fixture);
+        shell->togglePopover();
+        QVERIFY(shell->popover().shown());
+        auto* settings = shell->popover().findChild<QAbstractButton*>(QStringLiteral("settingsButton"));
+        QVERIFY(settings);
+        settings->click();
+        QVERIFY(!shell->popover().shown());
+        SettingsWindow* window = shell->settingsWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!shell->aboutDialog());
+
+        shell->togglePopover();
+        QVERIFY(shell->popover().shown());
+        auto* about = window->findChild<QAbstractButton*>(QStringLiteral("aboutButton"));
+        QVERIFY(about);
+        about->click();
+        QVERIFY(!shell->popover().shown());
+        QVERIFY(shell->aboutDialog() && shell->aboutDialog()->isVisible());
+        shell->aboutDialog()->close();
+        window->close();
+    }
+
+    // A panel preview can start with the keep list open; the tray's panel starts closed.
+    void previewCanOpenTheKeepList_data() {
+        QTest::addColumn<bool>("expand");
+        QTest::newRow("closed") << false;
+        QTest::newRow("--expand-keep") << true;
+    }
+    void previewCanOpenTheKeepList() {
+        QFETCH(bool, expand);
+        ModelFixture fixture;
+        QStringList options{QStringLiteral("--preview"), QStringLiteral("--only"), QStringLiteral("panel")};
+        if (expand)
+            options.append(QStringLiteral("--expand-keep"));
+        Shell shell(fixture, options);
+        QVERIFY(shell->panelWindow());
+        const auto* preview = shell->panelWindow()->findChild<TidyCard*>();
+        const auto* tray = shell->popover().findChild<TidyCard*>();
+        QVERIFY(preview && tray);
+        QCOMPARE(preview->stays()->on(), expand);
+        QVERIFY(!tray->stays()->on());
     }
 
     // A click on the icon before the first-run panel came means the user is already at
@@ -281,26 +350,58 @@ private Q_SLOTS:
     void firstRunPanelGivesWayToAClick() {
         ModelFixture fixture;
         Shell shell(fixture);
-        if (shell->popover().isVisible())
-            QSKIP("the first-run panel came before the click could (a very slow machine)");
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        QVERIFY(!shell->popover().isVisible());
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QVERIFY(shell->popover().shown());
-        shell->tray().clicked(TrayClick{TrayButton::left, Qt::NoModifier});
+        shell->tray().clicked(TrayClick::plain(TrayButton::left, Qt::NoModifier));
         QTRY_VERIFY(!shell->popover().isVisible());
-        QTest::qWait(700); // past the moment the first-run panel would open
+        fixture.clock.advance(firstRunWait + 1s); // past the moment the first-run panel would open
         QVERIFY2(!shell->popover().isVisible(), "the first-run panel reopened after the user closed it");
     }
 
+    // This desktop's tray never says where the icon is (and shows it over no D-Bus host): the
+    // first-run panel looks for the icon's place for a while, then opens without it.
     void firstRunOpensThePanelOnce() {
         ModelFixture fixture;
         {
             Shell shell(fixture);
             QVERIFY(Settings(fixture.store).welcomed());
-            QTRY_VERIFY(shell->popover().shown());
+            QVERIFY(!shell->tray().overDBus());
+            fixture.clock.advance(AppDelegate::firstRunDelay);
+            QVERIFY(!shell->popover().isVisible());
+            fixture.clock.advance(firstRunWait - AppDelegate::firstRunDelay - 1ms);
+            QVERIFY2(!shell->popover().isVisible(), "the panel gave up on the icon's place early");
+            fixture.clock.advance(1ms);
+            QVERIFY(shell->popover().shown());
         }
         Shell again(fixture);
-        QTest::qWait(800);
+        fixture.clock.advance(firstRunWait + 1s);
         QVERIFY2(!again->popover().isVisible(), "the panel opened by itself at a second launch");
+    }
+
+    // The menu waits for a window of ours that has gone to give up the focus, which the
+    // window system may never say; it comes at the end of the wait all the same.
+    void menuWaitsForTheFocusToLeaveAWhileOnly() {
+        ModelFixture fixture;
+        Settings(fixture.store).setWelcomed();
+        Shell shell(fixture);
+        QWidget leaving;
+        leaving.show();
+        leaving.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&leaving));
+        leaving.hide();
+        QCoreApplication::processEvents();
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            QSKIP("this window system takes the focus away with the window");
+        shell->tray().showMenu();
+        QCoreApplication::processEvents();
+        QVERIFY2(!shell->openMenu(), "the menu came while the focus was still leaving");
+        fixture.clock.advance(menuWaitLimit - 1ms);
+        QCoreApplication::processEvents();
+        QVERIFY(!shell->openMenu());
+        fixture.clock.advance(1ms);
+        QVERIFY(shell->openMenu());
+        shell->openMenu()->close();
     }
 
     void previewShowsItsWindowsAndLeavesTheWelcome_data() {
@@ -349,6 +450,17 @@ private Q_SLOTS:
         QCOMPARE(shell.model.settings().keepNames(),
                  (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png")}));
         QCOMPARE(QDir(eyes).entryList(QDir::Files).size(), 4);
+    }
+
+    // The demonstration tidy starts a moment after the preview is up, on the model's clock.
+    void demoTidyStartsAfterAMoment() {
+        ModelFixture fixture;
+        Shell shell(fixture, {QStringLiteral("--preview"), QStringLiteral("--demo-tidy"),
+                              QStringLiteral("--only"), QStringLiteral("panel")});
+        fixture.clock.advance(2s - 1ms);
+        QCOMPARE(shell.model.tidyState().phase(), TidyPhase::idle);
+        fixture.clock.advance(1ms);
+        QCOMPARE(shell.model.tidyState().phase(), TidyPhase::working);
     }
 
     void awakeAndAsleepLeaveKeepAwakeOff() {

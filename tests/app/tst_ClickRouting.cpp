@@ -20,8 +20,8 @@ private Q_SLOTS:
         const Qt::KeyboardModifiers none;
         const auto row = [](const char* name, bool event, bool right, Qt::KeyboardModifiers modifiers,
                             ClickAction action, ClickRoute expected) {
-            QTest::newRow(name) << event << (right ? TrayButton::right : TrayButton::left) << modifiers << action
-                                << expected;
+            QTest::newRow(name) << event << (right ? TrayButton::right : TrayButton::left) << modifiers
+                                << action << expected;
         };
         const auto middle = [](const char* name, Qt::KeyboardModifiers modifiers, ClickAction action,
                                ClickRoute expected) {
@@ -57,7 +57,7 @@ private Q_SLOTS:
         QFETCH(ClickAction, action);
         QFETCH(ClickRoute, expected);
         const std::optional<TrayClick> click =
-            event ? std::optional(TrayClick{button, modifiers}) : std::nullopt;
+            event ? std::optional(TrayClick::plain(button, modifiers)) : std::nullopt;
         QCOMPARE(ClickRouting::route(click, action), expected);
     }
 };

@@ -87,6 +87,93 @@ private Q_SLOTS:
         QVERIFY(clear.contains(QRect(placed, panel)));
     }
 
+    // The host says where the click was, not where the icon is: the panel lies beside the
+    // bar that holds the click, never over the bar or the icon, on any edge and screen.
+    void fromClick_data() {
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QSize>("panel");
+        QTest::addColumn<QRect>("clear");
+        QTest::addColumn<QList<QRect>>("strips");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QPoint>("expected");
+        const QSize panel(360, 500);
+        const QRect top(0, 0, 1920, 32), bottom(0, 1048, 1920, 32), left(0, 0, 48, 1080),
+            right(1872, 0, 48, 1080);
+        const QRect belowTop(0, 32, 1920, 1048), aboveBottom(0, 0, 1920, 1048);
+        const auto edge = [](Placement::BarEdge e) { return int(e); };
+        using E = Placement::BarEdge;
+        QTest::newRow("top bar") << QPoint(1000, 16) << panel << belowTop << QList{top} << edge(E::top)
+                                 << QPoint(820, 36);
+        QTest::newRow("top bar, top right corner")
+            << QPoint(1915, 2) << panel << belowTop << QList{top} << edge(E::top) << QPoint(1560, 36);
+        QTest::newRow("top bar, top left corner")
+            << QPoint(3, 3) << panel << belowTop << QList{top} << edge(E::top) << QPoint(0, 36);
+        QTest::newRow("bottom bar") << QPoint(960, 1064) << panel << aboveBottom << QList{bottom}
+                                    << edge(E::bottom) << QPoint(780, 544);
+        QTest::newRow("bottom bar, bottom right corner")
+            << QPoint(1918, 1078) << panel << aboveBottom << QList{bottom} << edge(E::bottom)
+            << QPoint(1560, 544);
+        QTest::newRow("left bar, near its bottom") << QPoint(24, 1050) << panel << QRect(48, 0, 1872, 1080)
+                                                   << QList{left} << edge(E::left) << QPoint(52, 580);
+        QTest::newRow("left bar, top left corner") << QPoint(5, 5) << panel << QRect(48, 0, 1872, 1080)
+                                                   << QList{left} << edge(E::left) << QPoint(52, 0);
+        QTest::newRow("right bar") << QPoint(1896, 540) << panel << QRect(0, 0, 1872, 1080) << QList{right}
+                                   << edge(E::right) << QPoint(1508, 290);
+        // A top bar over a dock on the left: the corner belongs to the bar that holds it.
+        QTest::newRow("top bar above a left dock, in the corner")
+            << QPoint(10, 10) << panel << QRect(64, 32, 1856, 1048) << QList{top, QRect(0, 32, 64, 1048)}
+            << edge(E::top) << QPoint(64, 36);
+        QTest::newRow("bottom bar beside a right dock, in the corner")
+            << QPoint(1910, 1070) << panel << QRect(0, 0, 1856, 1048)
+            << QList{bottom, QRect(1856, 0, 64, 1048)} << edge(E::bottom) << QPoint(1496, 544);
+        // Only the free area known (the window manager took the bars off): its side says.
+        QTest::newRow("no strips, above the free area")
+            << QPoint(1200, 15) << panel << QRect(0, 30, 1920, 1050) << QList<QRect>{} << edge(E::top)
+            << QPoint(1020, 34);
+        QTest::newRow("no strips, right of the free area")
+            << QPoint(1900, 700) << panel << QRect(0, 0, 1880, 1080) << QList<QRect>{} << edge(E::right)
+            << QPoint(1516, 450);
+        // No bar known at all: below the icon around the click, or above it near the bottom.
+        QTest::newRow("no bar known, near the top") << QPoint(1200, 12) << panel << QRect(0, 0, 1920, 1080)
+                                                    << QList<QRect>{} << edge(E::none) << QPoint(1020, 28);
+        QTest::newRow("no bar known, near the bottom")
+            << QPoint(1200, 1068) << panel << QRect(0, 0, 1920, 1080) << QList<QRect>{} << edge(E::none)
+            << QPoint(1020, 552);
+        // 1366x768: a panel as tall as the free area fills it; a taller one starts by the bar.
+        const QRect shortTop(0, 0, 1366, 28), shortClear(0, 28, 1366, 740);
+        QTest::newRow("short screen, as tall as the free area")
+            << QPoint(1300, 14) << QSize(360, 740) << shortClear << QList{shortTop} << edge(E::top)
+            << QPoint(1006, 28);
+        QTest::newRow("short screen, taller than the free area")
+            << QPoint(1300, 14) << QSize(360, 800) << shortClear << QList{shortTop} << edge(E::top)
+            << QPoint(1006, 28);
+        QTest::newRow("short screen, bottom bar")
+            << QPoint(1300, 754) << QSize(360, 740) << QRect(0, 0, 1366, 740)
+            << QList{QRect(0, 740, 1366, 28)} << edge(E::bottom) << QPoint(1006, 0);
+        QTest::newRow("second screen to the right")
+            << QPoint(3150, 14) << panel << QRect(1920, 28, 1280, 996) << QList{QRect(1920, 0, 1280, 28)}
+            << edge(E::top) << QPoint(2840, 32);
+    }
+    void fromClick() {
+        QFETCH(QPoint, click);
+        QFETCH(QSize, panel);
+        QFETCH(QRect, clear);
+        QFETCH(QList<QRect>, strips);
+        QFETCH(int, edge);
+        QFETCH(QPoint, expected);
+        QCOMPARE(int(Placement::barEdge(click, clear, strips)), edge);
+        const QPoint placed = Placement::fromClick(click, panel, clear, strips);
+        QCOMPARE(placed, expected);
+        const QRect at(placed, panel);
+        // Never over the icon, nor over a bar, wherever it fits.
+        if (panel.height() <= clear.height()) {
+            QVERIFY2(clear.contains(at), "the panel leaves the free area");
+            QVERIFY2(!at.contains(click), "the panel covers the icon");
+        }
+        for (const QRect& strip : strips)
+            QVERIFY2(!at.intersects(strip), "the panel covers a bar");
+    }
+
     void preview_data() {
         QTest::addColumn<int>("fromLeft");
         QTest::addColumn<QRect>("space");

@@ -6,7 +6,8 @@ captured. Everything started here is stopped by close(), also on failure.
 Tray hosts: "trayer" (XEmbed: the icon is a window of the program's inside the tray's), and
 two that show items over D-Bus (StatusNotifierItem): "xfce" (xfce4-panel with its own settings
 daemon, a dark top bar) and "lxqt" (lxqt-panel, a light top bar). Both of those own the
-watcher on the session bus; no window manager runs under any of them."""
+watcher on the session bus. No window manager runs unless asked for (window_manager=True:
+Openbox, which frames windows and keeps them off the bars' reserved strips)."""
 
 import collections
 import glob
@@ -172,7 +173,7 @@ HOSTS = ("trayer", "xfce", "lxqt")
 
 
 class Desktop:
-    def __init__(self, work, artifacts, tray=True, size="1280x800", host="trayer"):
+    def __init__(self, work, artifacts, tray=True, size="1280x800", host="trayer", window_manager=False):
         self.work = work
         self.artifacts = artifacts
         self.processes = []
@@ -205,6 +206,23 @@ class Desktop:
             wait_for(f"the tray host {self.host}", self.tray_window, 15)
         if self.host in ("xfce", "lxqt"):
             wait_for("the host's watcher", lambda: self._on_bus("org.kde.StatusNotifierWatcher"), 15)
+        if window_manager:
+            self._start("openbox", "--sm-disable")
+            # Running once it names itself on the root window; the bar's strip is off the
+            # work area it publishes once it has taken in the bar.
+            wait_for("Openbox", lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout, 10)
+            if self.host:
+                wait_for("the work area clear of the bar", lambda: self.work_area()[1] > 0, 10)
+
+    def work_area(self):
+        """The window manager's work area of the first desktop as (x, y, w, h), or the root's."""
+        numbers = re.findall(r"\d+", self.run("xprop", "-root", "_NET_WORKAREA").stdout.partition("=")[2])
+        return tuple(int(n) for n in numbers[:4]) if len(numbers) >= 4 else (0, 0, 0, 0)
+
+    def frame_extents(self, window):
+        """The window manager's frame around `window` as (left, right, top, bottom)."""
+        numbers = re.findall(r"\d+", self.run("xprop", "-id", window.id, "_NET_FRAME_EXTENTS").stdout.partition("=")[2])
+        return tuple(int(n) for n in numbers[:4]) if len(numbers) >= 4 else (0, 0, 0, 0)
 
     @property
     def speaks_dbus(self):

@@ -22,6 +22,7 @@ import tempfile
 import time
 import traceback
 
+import a11y
 from desktop import HOSTS, Desktop, Failure, image_pixels, wait_for
 
 SAMPLE_FILES = ["notes.txt", "holiday.jpg", "invoice.pdf", "song.mp3"]
@@ -34,7 +35,8 @@ class Case:
         self.name = name if host == "trayer" else f"{name}@{host}"
         self.work = tempfile.mkdtemp(prefix=f"sorvanel-e2e-{name}-")
         self.artifacts = artifacts
-        for old in glob.glob(os.path.join(artifacts, f"{name}-*")):
+        # Only this host's pictures: the same case under another host keeps its own.
+        for old in glob.glob(os.path.join(artifacts, f"{glob.escape(self.name)}-*")):
             os.remove(old)
         self.config = os.path.join(self.work, "config")
         self.demo = os.path.join(self.work, "Desktop")
@@ -53,7 +55,7 @@ class Case:
         with open(os.path.join(folder, "Sorvanel.conf"), "w") as f:
             f.write("[General]\nwelcomed=true\n")
 
-    def start(self, *args):
+    def start(self, *args, env=None):
         # A host that speaks D-Bus shows each launch's item anew, once the last one has gone.
         self.desktop.forget_icon()
         if self.desktop.speaks_dbus and not any(p.running() for p in self.desktop.programs):
@@ -61,7 +63,8 @@ class Case:
                      lambda: not self.desktop.drawn_in_bar(self.desktop.tray_window()), 10)
         program = self.desktop.launch(
             [self.program_path, "--demo-desktop", self.demo, *args],
-            {"XDG_CONFIG_HOME": self.config, "QT_LOGGING_RULES": os.environ.get("E2E_LOG_RULES", "sorvanel.shell.debug=true")})
+            {"XDG_CONFIG_HOME": self.config, "QT_LOGGING_RULES": os.environ.get("E2E_LOG_RULES", "sorvanel.shell.debug=true"),
+             **(env or {})})
         program.wait_log(r"sorvanel\.shell: launched", 20)
         return program
 
@@ -219,6 +222,10 @@ def case_tray(case):
           f"the panel {panel} does not hang from the icon {icon}")
     time.sleep(0.3)  # the fade-in
     case.shot("panel")
+    # A window of its own, which the taskbar and the pager leave out.
+    state = case.desktop.run("xprop", "-id", panel.id, "_NET_WM_STATE").stdout
+    check("_NET_WM_STATE_SKIP_TASKBAR" in state and "_NET_WM_STATE_SKIP_PAGER" in state,
+          f"the panel asks for a taskbar entry: {state.strip()}")
     mark = program.mark()
     case.desktop.click(*icon.centre)
     program.wait_log(r"panel closed", 10, mark)
@@ -230,7 +237,12 @@ def case_tray(case):
     mark = program.mark()
     case.desktop.click(*icon.centre)
     program.wait_log(r"panel shown at", 10, mark)
-    wait_for("the panel again", case.panel, 10)
+    panel = wait_for("the panel again", case.panel, 10)
+    # A click on the bare desktop, away from the panel and the bar, closes it too.
+    mark = program.mark()
+    case.desktop.click(100 if panel.x > 400 else 1000, 400)
+    program.wait_log(r"panel closed", 10, mark)
+    wait_for("the panel to go after a click elsewhere", lambda: not case.panel(), 10)
 
 
 def case_menu_after_panel(case):
@@ -646,6 +658,82 @@ def case_settings_screens(case):
                 check(h == content or window.y + h >= height - 60,
                       f"the settings window ({h} high) is lower than its content ({content}) and the screen allow")
             check(program.stop() == 0, "the preview did not end cleanly")
+
+
+def case_screens_with_bar(case):
+    """On 1366x768, 1280x800 and a 2880x1800 screen at twice the scale, with the host's bar along
+    the top and no window manager to keep windows off it, and on 1280x800 under one, light and
+    dark: the panel with its keep list open, and then the settings window opened from its
+    footer, lie wholly on the screen and clear of the bar, frame and all; the settings window
+    scrolls only where its content does not fit, and then fills the room there is (nearly, under a
+    window manager)."""
+    for i in range(40):
+        with open(os.path.join(case.demo, f"file {i:02d}.txt"), "w") as f:
+            f.write("x")
+    host = case.desktop.host
+    for size, scale, managed in (("1366x768", 1, False), ("1280x800", 1, False), ("2880x1800", 2, False),
+                                 ("1280x800", 1, True)):
+        width, height = (int(n) for n in size.split("x"))
+        for scheme, appearance in (("light", 1), ("dark", 2)):
+            case.desktop.close()
+            case.desktop = Desktop(case.work, case.artifacts, size=size, host=host, window_manager=managed)
+            write_config(case, appearance)
+            where = f"{size} at {scale}x{', with a window manager' if managed else ''}, {scheme}"
+            program = case.start(env={"QT_SCALE_FACTOR": str(scale)})
+            bar = wait_for("the bar", case.desktop.tray_window, 10)
+            clear = bar.y + bar.h
+
+            def panel():
+                return next((w for w in case.desktop.program_windows()
+                             if w.name == "Sorvanel" and w.w == PANEL_WIDTH * scale), None)
+
+            def on_screen(window, what):
+                left, right, top, bottom = case.desktop.frame_extents(window) if managed else (0, 0, 0, 0)
+                check(window.x - left >= 0 and window.x + window.w + right <= width
+                      and window.y + window.h + bottom <= height,
+                      f"{what} {window} runs off the screen ({where})")
+                check(window.y - top >= clear, f"{what} {window} lies over the bar {bar} ({where})")
+                return top + bottom
+
+            mark = program.mark()
+            case.desktop.click(*case.icon().centre)
+            program.wait_log(r"panel shown at", 10, mark)
+            closed = wait_for("the panel", panel, 10)
+            time.sleep(0.5)
+            # "Keep on desktop" is the row 148 above the closed panel's bottom edge.
+            case.desktop.click(closed.x + closed.w - 60 * scale, closed.y + closed.h - 148 * scale)
+            time.sleep(1.0)
+            opened = wait_for("the panel", panel, 10)
+            managed_name = "-managed" if managed else ""
+            case.shot(f"panel-{size}{managed_name}-{scheme}")
+            check(opened.h > closed.h, f"the keep list did not open ({where}): {closed} then {opened}")
+            on_screen(opened, "the panel")
+
+            # The footer's gear, at its left end.
+            mark = program.mark()
+            case.desktop.click(opened.x + 28 * scale, opened.y + opened.h - 26 * scale)
+            line = program.wait_log(r"settings shown at (-?\d+),(-?\d+) (\d+)x(\d+) of (\d+)(, scrolls)?", 10, mark)
+            w, h, content = (int(n) for n in line.groups()[2:5])
+            window = wait_for("the settings window", lambda: case.window_named("Sorvanel Settings"), 10)
+            time.sleep(0.8)
+            shot = case.shot(f"settings-{size}{managed_name}-{scheme}")
+            # Sized again once the window manager's frame is known.
+            window = case.window_named("Sorvanel Settings")
+            h = window.h // scale
+            frame = on_screen(window, "the settings window") // scale
+            room = (height - clear) // scale - frame
+            print(f"{where}: bar {bar}, panel {opened}, settings {window}, content {content} for {room} of room")
+            if content <= room:
+                check(h == content, f"the settings window is {h} high for content of {content} ({where})")
+                if scale == 1:
+                    check(thumb_run(shot, window, scheme == "dark") == 0,
+                          f"a scroll bar where the content fits ({where})")
+            elif managed:
+                # Sized while the frame was still a guess (room for a title bar): a little short.
+                check(room - 60 <= h <= room, f"the settings window is {h} high for {room} of room ({where})")
+            else:
+                check(h == room and line.group(6), f"the settings window is {h} high for {room} of room ({where})")
+            check(program.stop() == 0, f"the program did not end cleanly ({where})")
 
 
 def case_first_run(case):
@@ -1404,6 +1492,8 @@ CASES = {
     "awake_portal_gtk": case_awake_portal_gtk,
     "awake_gnome_session": case_awake_gnome_session,
     "awake_powerdevil": case_awake_powerdevil,
+    "screens_with_bar": case_screens_with_bar,
+    **a11y.CASES,
 }
 
 

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "AppActions.h"
 #include "AppInfo.h"
 
 #include <QObject>
@@ -9,13 +8,6 @@ class AppInfoTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void hooksDoNothingBeforeLaunch() {
-        AppActions::openSettings();
-        AppActions::showAbout();
-        AppActions::closePanel();
-        QVERIFY(!AppActions::previewExpandKeep);
-    }
-
     // The version shown is the one the build was configured with (ctest passes it on).
     void versionIsTheBuilds() {
         const QString expected = qEnvironmentVariable("SORVANEL_EXPECTED_VERSION");

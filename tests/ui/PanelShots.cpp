@@ -3,7 +3,6 @@
 
 #include "../model/ModelFixture.h"
 #include "AnimationClock.h"
-#include "AppActions.h"
 #include "PanelView.h"
 #include "SchemePalette.h"
 #include "TestSupport.h"
@@ -95,14 +94,11 @@ QString render(const Shot& shot, bool dark, const QString& folder) {
     AnimationClock::shared().setTimeSource([&seconds] { return seconds; });
     shot.prepare(f);
 
-    const bool expandKeep = AppActions::previewExpandKeep;
-    AppActions::previewExpandKeep = shot.expandKeep;
     QString written;
     {
-        PanelView panel(model);
+        PanelView panel(model, shot.expandKeep);
         // The palette a bound window has.
         panel.setPalette(SchemePalette::make(model.darkScheme()));
-        AppActions::previewExpandKeep = expandKeep;
         panel.setAttribute(Qt::WA_DontShowOnScreen);
         panel.show();
         QCoreApplication::processEvents();

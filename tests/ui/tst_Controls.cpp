@@ -65,6 +65,8 @@ private Q_SLOTS:
     void cardShadowFollowsTheCard();
     void pillLabelsFitTheirPills_data();
     void pillLabelsFitTheirPills();
+    void infinityStandsAsTallAsTheDigits_data();
+    void infinityStandsAsTallAsTheDigits();
 };
 
 void tst_Controls::disabledButtonsFade_data() {
@@ -113,8 +115,10 @@ void tst_Controls::pickerMatchingNothingLightsNothing() {
     std::unique_ptr<PillPicker> lit(durations(15));
     QCOMPARE(none->selectedIndex(), -1);
     QCOMPARE(maxAlpha(rendered(*lit)), 255);
-    // Muted text (0.56) over the quiet track (0.045) is the most a dim pill can reach.
-    QVERIFY2(maxAlpha(rendered(*none)) <= qCeil(255 * (0.56 + 0.045)),
+    // Muted text over the quiet track is the most a dim pill can reach.
+    const Theme light{false};
+    QVERIFY2(maxAlpha(rendered(*none)) <=
+                 qCeil(255 * (light.mutedText().alphaF() + light.quietFill().alphaF())),
              "a selection outside the options must light no pill and mute every label");
 }
 
@@ -262,6 +266,71 @@ void tst_Controls::pillLabelsFitTheirPills() {
             QCOMPARE(cell.width(), picker.cellRect(0).width());
         end = cell.right();
     }
+}
+
+void tst_Controls::infinityStandsAsTallAsTheDigits_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("light, a number picked") << false << 15;
+    QTest::newRow("light, infinity picked") << false << 0;
+    QTest::newRow("dark, a number picked") << true << 15;
+    QTest::newRow("dark, infinity picked") << true << 0;
+}
+
+// The rows of a pill whose middle stands out from the pill's own fill beside the label (it
+// shades from row to row under a lit pill), as [first, last].
+static std::pair<int, int> inkRows(const QImage& image, const QRectF& cell) {
+    // Clear of the lit pill's round ends.
+    const int end = int(cell.height() / 2);
+    const QRect inner = cell.toAlignedRect().adjusted(end, 0, -end, 0);
+    int first = -1;
+    int last = -1;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        const QColor fill = image.pixelColor(inner.left(), y);
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int apart = std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                              std::abs(c.blue() - fill.blue());
+            if (apart > 60) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// "∞" among "5m" and "15m" reads as their equal: its ink about as tall as the digits'.
+void tst_Controls::infinityStandsAsTallAsTheDigits() {
+    QFETCH(bool, dark);
+    QFETCH(int, selected);
+    PillPicker picker;
+    picker.setPalette(SchemePalette::make(dark));
+    picker.setOptions<int>({5, 15, 0}, [](const int& m) {
+        return m == 0 ? QStringLiteral("\u221e") : QStringLiteral("%1m").arg(m);
+    });
+    picker.setSelection(selected);
+    picker.resize(240, picker.sizeHint().height());
+    QImage image(picker.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(dark ? QColor(28, 28, 31) : QColor(Qt::white));
+    picker.render(&image, {}, {}, QWidget::DrawChildren);
+
+    const auto [digitsTop, digitsBottom] = inkRows(image, picker.cellRect(1));
+    const auto [signTop, signBottom] = inkRows(image, picker.cellRect(2));
+    QVERIFY2(digitsTop >= 0 && signTop >= 0, "a pill shows no label");
+    const int digits = digitsBottom - digitsTop + 1;
+    const int sign = signBottom - signTop + 1;
+    QVERIFY2(
+        sign >= 0.8 * digits && sign <= digits + 1,
+        qPrintable(QStringLiteral("\"\u221e\" is %1 px high beside digits of %2 px").arg(sign).arg(digits)));
+    // And it sits on their middle, not below or above them.
+    QVERIFY2(std::abs((signTop + signBottom) - (digitsTop + digitsBottom)) <= 2,
+             qPrintable(QStringLiteral("rows %1-%2 beside the digits' %3-%4")
+                            .arg(signTop)
+                            .arg(signBottom)
+                            .arg(digitsTop)
+                            .arg(digitsBottom)));
 }
 
 SORVANEL_TEST_MAIN(tst_Controls)

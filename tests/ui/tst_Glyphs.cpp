@@ -30,7 +30,8 @@ void tst_Glyphs::everyNameDrawsInsideItsRectangle_data() {
                            "exclamationmark.circle.fill",
                            "chevron.right",
                            "chevron.up.chevron.down",
-                           "power"};
+                           "power",
+                           "infinity"};
     for (const char* name : names)
         QTest::newRow(name) << QString::fromLatin1(name);
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../model/ModelFixture.h"
+#include "IconTheme.h"
 #include "KeepListDelegate.h"
 #include "KeepListModel.h"
 #include "KeepListView.h"
+#include "SchemePalette.h"
 #include "TestSupport.h"
+#include "Theme.h"
 
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -13,6 +16,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -73,6 +78,8 @@ private Q_SLOTS:
     void contextMenuOffersTheOtherChoiceAndReveal();
     void rightClickOpensTheMenuOfTheRowUnderIt();
     void aLargeDesktopIsDrawnNotBuilt();
+    void iconsStandOutFromTheirRows_data();
+    void iconsStandOutFromTheirRows();
 
 private:
     // "item 01.txt" and on; ten are more than a list of 168 shows.
@@ -356,6 +363,65 @@ void tst_KeepListView::aLargeDesktopIsDrawnNotBuilt() {
     QVERIFY2(requests.rows.size() <= onScreen, "only the rows on screen are drawn");
     QVERIFY(*std::max_element(requests.rows.cbegin(), requests.rows.cend()) < onScreen);
     QVERIFY2(view.listModel()->iconLookups() <= extensions.size(), "icons are looked up per type of item");
+}
+
+void tst_KeepListView::iconsStandOutFromTheirRows_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Each row's icon, the theme's or the drawn one, has ink that stands out from the row it is
+// on, kept (a row of its own fill) or not. The common theme's document icons are white
+// sheets with pale grey lines: 1.3:1 on the light list.
+void tst_KeepListView::iconsStandOutFromTheirRows() {
+    QFETCH(bool, dark);
+    const QString theme = IconTheme::useCommonWhereNoneIsNamed();
+    QVERIFY2(!theme.isEmpty() && theme != QLatin1String("hicolor"), "no icon theme found");
+    ModelFixture fixture;
+    QVERIFY(QDir().mkdir(fixture.onDesktop(QStringLiteral("Photos"))));
+    const QStringList files{QStringLiteral("holiday.jpg"), QStringLiteral("invoice.pdf"),
+                            QStringLiteral("notes.txt"), QStringLiteral("report.odt"),
+                            QStringLiteral("song.mp3")};
+    AppModel& model = modelWith(fixture, files);
+    model.setKept(QStringLiteral("notes.txt"), true);
+    KeepListView view(model, 400);
+    view.setPalette(SchemePalette::make(dark));
+    showOffScreen(view);
+    catchUp(fixture);
+    const Theme colours{dark};
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::over(colours.cardFill(), colours.ground()));
+    view.render(&image, {}, {}, QWidget::DrawChildren);
+
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QListView* list = view.listView();
+    QCOMPARE(list->model()->rowCount(), files.size() + 1);
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 0))
+                               .translated(list->viewport()->mapTo(&view, QPoint()));
+        const QRectF mark = KeepListDelegate::markRect(cell);
+        const int middle = int(mark.center().y());
+        // Between the mark and the name, where only the icon is drawn.
+        const QColor fill = image.pixelColor(int(mark.right()) + 4, middle);
+        double most = 0;
+        for (int y = middle - 10; y <= middle + 10; ++y) {
+            for (int x = int(mark.right()) + 6; x < int(mark.right()) + 30; ++x) {
+                const double a = luminance(image.pixelColor(x, y));
+                const double b = luminance(fill);
+                most = std::max(most, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+            }
+        }
+        const QString name = list->model()->index(row, 0).data(KeepListModel::NameRole).toString();
+        QVERIFY2(
+            most >= 2,
+            qPrintable(QStringLiteral("the icon of %1 at %2:1 on its row").arg(name).arg(most, 0, 'f', 2)));
+    }
 }
 
 SORVANEL_TEST_MAIN(tst_KeepListView)

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Backdrop.h"
 #include "Theme.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 // Colours are compared in 8-bit steps with their opacity to three decimals.
 static QString describe(const QColor& c) {
@@ -19,6 +22,8 @@ private Q_SLOTS:
     void colours();
     void metallicSwapsWithTheSchemeDeepGoldDoesNot();
     void gradientsRunCornerToCorner();
+    void textStandsOutFromEverySurface_data();
+    void textStandsOutFromEverySurface();
 };
 
 void TestTheme::colours_data() {
@@ -43,12 +48,12 @@ void TestTheme::colours_data() {
     QTest::newRow("dark card fill") << dark.cardFill() << rgb(28, 28, 31, 0.78);
     QTest::newRow("dark quiet fill") << dark.quietFill() << rgb(255, 255, 255, 0.06);
     QTest::newRow("dark hairline") << dark.hairline() << rgb(255, 255, 255, 0.09);
-    QTest::newRow("dark muted text") << dark.mutedText() << rgb(242, 238, 230, 0.6);
+    QTest::newRow("dark muted text") << dark.mutedText() << rgb(242, 238, 230, 0.72);
     QTest::newRow("dark faint text") << dark.faintText() << rgb(242, 238, 230, 0.36);
     QTest::newRow("light card fill") << light.cardFill() << rgb(255, 255, 255, 0.74);
     QTest::newRow("light quiet fill") << light.quietFill() << rgb(17, 17, 20, 0.045);
     QTest::newRow("light hairline") << light.hairline() << rgb(17, 17, 20, 0.08);
-    QTest::newRow("light muted text") << light.mutedText() << rgb(21, 21, 26, 0.56);
+    QTest::newRow("light muted text") << light.mutedText() << rgb(21, 21, 26, 0.68);
     QTest::newRow("light faint text") << light.faintText() << rgb(21, 21, 26, 0.34);
 }
 
@@ -91,5 +96,85 @@ void TestTheme::gradientsRunCornerToCorner() {
     QCOMPARE(deep.finalStop(), r.topRight());
 }
 
-SORVANEL_TEST_GUILESS_MAIN(TestTheme)
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top`, translucent, laid over the opaque `under`.
+QColor over(const QColor& top, const QColor& under) {
+    const float a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a),
+                            top.greenF() * a + under.greenF() * (1 - a),
+                            top.blueF() * a + under.blueF() * (1 - a));
+}
+
+} // namespace
+
+void TestTheme::textStandsOutFromEverySurface_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<double>("least");
+    for (const bool dark : {false, true}) {
+        for (const char* surface : {"backdrop", "card", "quiet fill on a card"}) {
+            for (const char* role : {"text", "muted"}) {
+                QTest::addRow("%s %s on the %s", dark ? "dark" : "light", role, surface)
+                    << dark << QString::fromLatin1(role) << QString::fromLatin1(surface) << 4.5;
+            }
+        }
+    }
+}
+
+// Every pixel of the panel's backdrop, Keep Awake on (the warm glow) and off, and of the
+// settings window's, under each of the surfaces text is set on: body and secondary text both
+// read at 4.5:1 at least, veins of the marble included.
+void TestTheme::textStandsOutFromEverySurface() {
+    QFETCH(bool, dark);
+    QFETCH(QString, role);
+    QFETCH(QString, surface);
+    QFETCH(double, least);
+    const Theme theme{dark};
+    const QColor ink = role == QLatin1String("text") ? theme.text() : theme.mutedText();
+    double worst = 100;
+    QPoint where;
+    // The panel's and the settings window's.
+    for (const auto& [size, awake] : {std::pair{QSize(360, 760), false}, std::pair{QSize(360, 760), true},
+                                      std::pair{QSize(480, 1000), false}}) {
+        const QImage backdrop = Backdrop::picture(size, dark, awake, 1);
+        QVERIFY(!backdrop.isNull());
+        for (int y = 0; y < backdrop.height(); y += 2) {
+            for (int x = 0; x < backdrop.width(); x += 2) {
+                QColor ground = backdrop.pixelColor(x, y);
+                if (surface != QLatin1String("backdrop"))
+                    ground = over(theme.cardFill(), ground);
+                if (surface == QLatin1String("quiet fill on a card"))
+                    ground = over(theme.quietFill(), ground);
+                const double ratio = contrast(over(ink, ground), ground);
+                if (ratio < worst) {
+                    worst = ratio;
+                    where = {x, y};
+                }
+            }
+        }
+    }
+    QVERIFY2(worst >= least, qPrintable(QStringLiteral("%1:1 at %2,%3 of the backdrop")
+                                            .arg(worst, 0, 'f', 2)
+                                            .arg(where.x())
+                                            .arg(where.y())));
+}
+
+SORVANEL_TEST_MAIN(TestTheme)
 #include "tst_Theme.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptingService.h"
 #include "AppModel.h"
+#include "SessionBus.h"
 #include "ShellLog.h"
 #include "SorvanelAdaptor.h"
 
@@ -101,6 +102,16 @@ void ScriptingService::publish() {
                 callerLeft(caller);
         }
     });
+}
+
+std::unique_ptr<ScriptingService> ScriptingService::onSessionBus(AppModel& model) {
+    auto service = std::make_unique<ScriptingService>(model, SessionBus::connection());
+    service->publish();
+    SessionBus& bus = SessionBus::instance();
+    ScriptingService* moved = service.get();
+    connect(&bus, &SessionBus::reconnected, moved, [moved] { moved->moveTo(SessionBus::connection()); });
+    bus.watch();
+    return service;
 }
 
 void ScriptingService::moveTo(const QDBusConnection& bus) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
 class AppModel;
 class QDBusServiceWatcher;
 class QDBusUnixFileDescriptor;
@@ -38,6 +40,10 @@ public:
 
     explicit ScriptingService(AppModel& model, const QDBusConnection& bus, QObject* parent = nullptr);
     ~ScriptingService() override;
+
+    // The running program's service, published on the session bus. Whatever takes the
+    // connection away, the name and the object come back with a new one.
+    static std::unique_ptr<ScriptingService> onSessionBus(AppModel& model);
 
     // Puts the interface on the bus and asks for the name, without waiting for the answer.
     void publish();

@@ -32,7 +32,10 @@ AwakeCard::AwakeCard(AppModel& model, QWidget* parent)
     m_eye->setLineWidth(2);
     m_eye->setFixedSize(38, 32);
     m_switch->setAccessibleName(QStringLiteral("Keep awake"));
+    m_durations->setAccessibleName(QStringLiteral("Keep awake for"));
     m_durations->setOptions<int>(AwakeText::durations(), &AwakeCard::durationLabel);
+    m_durations->setSpokenLabels(
+        [](const QVariant& minutes) { return AwakeText::durationTitle(minutes.toInt()); });
 
     auto* words = new QVBoxLayout;
     words->setSpacing(1);
@@ -64,11 +67,14 @@ AwakeCard::AwakeCard(AppModel& model, QWidget* parent)
             m_model.stopAwake();
     });
     connect(m_durations, &PillPicker::picked, this, [this](const QVariant& option) { pick(option.toInt()); });
-    connect(m_screenOn, &QuietSwitch::switched, this, [this](bool on) { m_model.settings().setKeepDisplayOn(on); });
-    connect(m_atStartup, &QuietSwitch::switched, this, [this](bool on) { m_model.settings().setAwakeOnLaunch(on); });
+    connect(m_screenOn, &QuietSwitch::switched, this,
+            [this](bool on) { m_model.settings().setKeepDisplayOn(on); });
+    connect(m_atStartup, &QuietSwitch::switched, this,
+            [this](bool on) { m_model.settings().setAwakeOnLaunch(on); });
 
     const AwakeSession& session = model.awake();
-    for (auto signal : {&AwakeSession::activeChanged, &AwakeSession::pendingChanged, &AwakeSession::untilChanged})
+    for (auto signal :
+         {&AwakeSession::activeChanged, &AwakeSession::pendingChanged, &AwakeSession::untilChanged})
         connect(&session, signal, this, &AwakeCard::refresh);
     for (auto signal : {&Settings::keepDisplayOnChanged, &Settings::awakeOnLaunchChanged})
         connect(&model.settings(), signal, this, &AwakeCard::refresh);

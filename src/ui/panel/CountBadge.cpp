@@ -4,9 +4,11 @@
 #include "AnimationClock.h"
 #include "ClockSubscription.h"
 #include "GoldShimmer.h"
+#include "KitAccessibility.h"
 #include "Theme.h"
 #include "UiFont.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -34,6 +36,7 @@ CountBadge::CountBadge(QWidget* parent)
     })) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_frames->setWanted(true);
+    KitAccessibility::install();
 }
 
 void CountBadge::setCount(int count) {
@@ -42,6 +45,10 @@ void CountBadge::setCount(int count) {
     m_count = count;
     updateGeometry();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QSize CountBadge::sizeHint() const {

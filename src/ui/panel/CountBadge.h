@@ -8,7 +8,9 @@ class ClockSubscription;
 // The number of desktop items waiting, on a quiet capsule edged with the gold shimmer.
 class CountBadge : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "label")
     Q_PROPERTY(int count READ count WRITE setCount)
+    Q_PROPERTY(QString text READ text)
 public:
     explicit CountBadge(QWidget* parent = nullptr);
 

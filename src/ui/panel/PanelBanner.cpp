@@ -3,6 +3,7 @@
 
 #include "AppModel.h"
 #include "GlyphIcon.h"
+#include "KitAccessibility.h"
 #include "PlainGlyphButton.h"
 #include "SecondaryButton.h"
 #include "ThemedLabel.h"
@@ -42,6 +43,9 @@ QString PanelBanner::text() const {
 }
 
 void PanelBanner::refresh(const QString& text) {
+    const bool changed = text != m_text->text();
     m_text->setText(text);
+    if (changed && !text.isEmpty())
+        KitAccessibility::announce(m_text, text);
     m_show->setVisible(m_model.tidyState().lastTidy().has_value());
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PanelFooter.h"
 
-#include "AppActions.h"
 #include "GhostButton.h"
 #include "ThemedLabel.h"
 
@@ -30,10 +29,7 @@ PanelFooter::PanelFooter(QWidget* parent)
     row->addStretch(1);
     row->addWidget(quit, 0, Qt::AlignVCenter);
 
-    connect(settings, &GhostButton::clicked, this, [] {
-        if (AppActions::openSettings)
-            AppActions::openSettings();
-    });
+    connect(settings, &GhostButton::clicked, this, &PanelFooter::settingsRequested);
     // Quitting goes through the application, whose shell lets go of Keep Awake on the way out.
     connect(quit, &GhostButton::clicked, this, [] { QCoreApplication::quit(); });
 }

@@ -8,4 +8,7 @@ class PanelFooter : public QWidget {
     Q_OBJECT
 public:
     explicit PanelFooter(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void settingsRequested();
 };

@@ -29,17 +29,18 @@ int heightAt(const QWidget* part, int width) {
 
 } // namespace
 
-PanelView::PanelView(AppModel& model, QWidget* parent)
+PanelView::PanelView(AppModel& model, bool keepListOpen, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_backdrop(new Backdrop(this))
     , m_header(new PanelHeader(this))
     , m_awake(new AwakeCard(model, this))
-    , m_tidy(new TidyCard(model, this))
+    , m_tidy(new TidyCard(model, keepListOpen, this))
     , m_banner(new PanelBanner(model, this))
     , m_footer(new PanelFooter(this))
     , m_frames(new ClockSubscription(this, [this](double) { layoutParts(); })) {
     setObjectName(QStringLiteral("panel"));
+    connect(m_footer, &PanelFooter::settingsRequested, this, &PanelView::settingsRequested);
     m_backdrop->lower();
     m_banner->hide();
     setFixedWidth(panelWidth);

@@ -32,7 +32,8 @@ public:
     // The backdrop's height changes in steps of this many points.
     static constexpr int backdropStep = 128;
 
-    explicit PanelView(AppModel& model, QWidget* parent = nullptr);
+    // `keepListOpen`: the keep list starts open (a preview option).
+    explicit PanelView(AppModel& model, bool keepListOpen = false, QWidget* parent = nullptr);
 
     // Re-reads the scheme, the header and the banner; the cards follow the model themselves.
     void refresh();
@@ -50,6 +51,8 @@ public:
 
 Q_SIGNALS:
     void contentHeightChanged(int height);
+    // The footer's Settings button: the shell opens the settings window.
+    void settingsRequested();
 
 protected:
     bool event(QEvent* event) override;

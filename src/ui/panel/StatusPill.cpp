@@ -2,6 +2,7 @@
 #include "StatusPill.h"
 
 #include "GoldShimmer.h"
+#include "KitAccessibility.h"
 #include "RollingText.h"
 #include "SoftShadow.h"
 #include "Theme.h"
@@ -9,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -28,6 +30,7 @@ StatusPill::StatusPill(QWidget* parent)
     : QWidget(parent)
     , m_text(this) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    KitAccessibility::install();
 }
 
 void StatusPill::setOn(bool on) {
@@ -40,6 +43,7 @@ void StatusPill::setText(const QString& text) {
         return;
     updateGeometry();
     update();
+    KitAccessibility::announce(this, text);
 }
 
 bool StatusPill::isRolling() const {
@@ -78,6 +82,12 @@ void StatusPill::paintEvent(QPaintEvent*) {
         painter.fillPath(dotShape, theme.faintText());
     }
 
+    // A rolling word leaves upwards and arrives from below: kept inside the capsule's border,
+    // and off its round ends while the capsule has not yet grown to a longer word.
+    QPainterPath inside;
+    const QRectF inner = frame.adjusted(1, 1, -1, -1);
+    inside.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    painter.setClipPath(inside);
     const qreal left = dot.right() + Spacing;
     const QRectF textRect(left, 0, frame.width() - left - Inset + 2, frame.height());
     RollingText::paint(painter, textRect, textFont(), m_on ? theme.text() : theme.mutedText(),

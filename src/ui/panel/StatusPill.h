@@ -11,6 +11,7 @@
 // A new text rolls in like a counter.
 class StatusPill : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "label")
     Q_PROPERTY(bool on READ on WRITE setOn)
     Q_PROPERTY(QString text READ text WRITE setText)
 public:

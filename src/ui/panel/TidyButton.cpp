@@ -4,6 +4,7 @@
 #include "AnimationClock.h"
 #include "ClockSubscription.h"
 #include "FocusRing.h"
+#include "KitAccessibility.h"
 #include "PrimaryButton.h"
 #include "TidyMark.h"
 #include "Transition.h"
@@ -61,6 +62,7 @@ void TidyButton::setPhase(TidyPhase phase) {
     m_previous = m_phase;
     m_phase = phase;
     setText(title(phase));
+    KitAccessibility::announce(this, title(phase));
     setGlyph(glyphFor(phase));
     m_swap->jump(0);
     m_swap->setTarget(1);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TidyCard.h"
 
-#include "AppActions.h"
 #include "AppModel.h"
 #include "CountBadge.h"
 #include "Counted.h"
@@ -33,10 +32,10 @@ constexpr qreal KeepListMaxHeight = 196;
 constexpr qreal KeepListMinHeight = 95;
 } // namespace
 
-TidyCard::TidyCard(AppModel& model, QWidget* parent)
+TidyCard::TidyCard(AppModel& model, bool keepListOpen, QWidget* parent)
     : CardModifier(16, parent)
     , m_model(model)
-    , m_stays(new UIFlag(AppActions::previewExpandKeep, this))
+    , m_stays(new UIFlag(keepListOpen, this))
     , m_mark(new TidyMark)
     , m_subtitle(new RollingLabel(12, ThemedLabel::Tone::muted))
     , m_badge(new CountBadge)

@@ -27,7 +27,8 @@ class TidyCard : public CardModifier {
 public:
     static constexpr Spring keepSpring{0.25, 1};
 
-    explicit TidyCard(AppModel& model, QWidget* parent = nullptr);
+    // `keepListOpen`: the keep list starts open (a preview option).
+    explicit TidyCard(AppModel& model, bool keepListOpen = false, QWidget* parent = nullptr);
 
     void refresh();
 

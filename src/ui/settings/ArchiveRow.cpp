@@ -23,6 +23,10 @@ ArchiveRow::ArchiveRow(AppModel& model, QWidget* parent)
     open->setSmall(true);
     auto* change = new SecondaryButton(QStringLiteral("Change\u2026"));
     change->setSmall(true);
+    // Named by what they act on, as the row shows them beside the path.
+    open->setAccessibleName(QStringLiteral("Open archive folder"));
+    change->setAccessibleName(QStringLiteral("Change archive folder\u2026"));
+    m_path->setAccessibleDescription(QStringLiteral("Archive folder"));
     connect(open, &QAbstractButton::clicked, this, [this] { m_model.openArchive(); });
     connect(change, &QAbstractButton::clicked, this, [this] { m_model.chooseArchiveFolder(); });
 

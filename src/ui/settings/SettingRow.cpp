@@ -24,4 +24,6 @@ void SettingRow::setControl(QWidget* control) {
     m_control = control;
     if (control)
         m_layout->addWidget(control, 0, Qt::AlignVCenter);
+    // A screen reader names the control by the title and ties the two together.
+    m_title->setBuddy(control);
 }

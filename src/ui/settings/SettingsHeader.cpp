@@ -30,6 +30,7 @@ SettingsHeader::SettingsHeader(AppModel& model, QWidget* parent)
     titles->addWidget(version);
 
     m_appearance->setObjectName(QStringLiteral("appearancePicker"));
+    m_appearance->setAccessibleName(QStringLiteral("Appearance"));
     m_appearance->setCompact(true);
     m_appearance->setOptions<int>({int(Appearance::system), int(Appearance::light), int(Appearance::dark)},
                                   [](const int& value) { return appearanceLabel(Appearance(value)); });

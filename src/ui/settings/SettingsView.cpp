@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsView.h"
 
-#include "AppActions.h"
 #include "AppModel.h"
 #include "Backdrop.h"
 #include "GeneralSettings.h"
@@ -32,10 +31,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
     about->setObjectName(QStringLiteral("aboutButton"));
     about->setSmall(true);
     about->setGlyph(Glyph::InfoCircle);
-    connect(about, &QAbstractButton::clicked, this, [] {
-        if (AppActions::showAbout)
-            AppActions::showAbout();
-    });
+    connect(about, &QAbstractButton::clicked, this, &SettingsView::aboutRequested);
     auto* aboutRow = new QHBoxLayout;
     aboutRow->addWidget(about);
     aboutRow->addStretch(1);

@@ -27,6 +27,10 @@ public:
 
     QSize sizeHint() const override;
 
+Q_SIGNALS:
+    // The About button: the shell shows its about box.
+    void aboutRequested();
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -2,10 +2,10 @@
 #include "Toast.h"
 
 #include "Clock.h"
+#include "Desktop.h"
 #include "SchemePalette.h"
 #include "ToastMotion.h"
 #include "ToastView.h"
-#include "X11Desktop.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -23,13 +23,13 @@ Toast::Desktop Toast::Desktop::system() {
     desktop.screens = [] {
         QList<ToastPlacement::Screen> screens;
         for (const QScreen* screen : QGuiApplication::screens())
-            screens.append({screen->geometry(), X11Desktop::clearOfPanels(screen->availableGeometry())});
+            screens.append({screen->geometry(), ::Desktop::clearOfPanels(screen->availableGeometry())});
         return screens;
     };
     desktop.primary = [] {
         return int(QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen()));
     };
-    desktop.translucent = &X11Desktop::translucentWindows;
+    desktop.translucent = &::Desktop::translucentWindows;
     return desktop;
 }
 

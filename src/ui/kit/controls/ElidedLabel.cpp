@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ElidedLabel.h"
 
+#include "KitAccessibility.h"
 #include "Theme.h"
 #include "UiFont.h"
 
@@ -13,6 +14,7 @@ ElidedLabel::ElidedLabel(qreal points, QWidget* parent)
     : QWidget(parent) {
     setFont(UiFont::make(points));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    KitAccessibility::install();
 }
 
 void ElidedLabel::setText(const QString& text) {

@@ -7,6 +7,8 @@
 // little room, so both the start and the end of a path stay readable.
 class ElidedLabel : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("accessibleRole", "label")
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit ElidedLabel(qreal points, QWidget* parent = nullptr);
 

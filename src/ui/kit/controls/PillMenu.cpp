@@ -3,6 +3,8 @@
 
 #include "FocusRing.h"
 #include "Glyphs.h"
+#include "KitAccessibility.h"
+#include "PillMenuAccessible.h"
 #include "UiFont.h"
 
 #include <QFontMetricsF>
@@ -31,6 +33,7 @@ PillMenu::PillMenu(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     FocusRing::track(this);
+    KitAccessibility::install();
 }
 
 void PillMenu::setOptions(const QVariantList& options, Label label) {
@@ -46,6 +49,7 @@ void PillMenu::setSelection(const QVariant& selection) {
     m_selection = selection;
     updateGeometry();
     update();
+    PillMenuAccessible::valueChanged(this);
     Q_EMIT selectionChanged(selection);
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class PillMenuAccessible;
 class QMenu;
 
 // A pop-up choice shown as a quiet capsule with the current label and an up-down chevron.
@@ -53,6 +54,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class PillMenuAccessible;
     void open();
 
     QVariantList m_options;

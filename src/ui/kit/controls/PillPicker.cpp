@@ -2,11 +2,13 @@
 #include "PillPicker.h"
 
 #include "FocusRing.h"
+#include "KitAccessibility.h"
+#include "PillPickerAccessible.h"
 #include "SoftShadow.h"
+#include "SymbolText.h"
 #include "Transition.h"
 #include "UiFont.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +31,7 @@ PillPicker::PillPicker(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     FocusRing::track(this);
+    KitAccessibility::install();
     m_arrival->jump(1);
 }
 
@@ -52,6 +55,7 @@ void PillPicker::setSelection(const QVariant& selection) {
     m_arrival->jump(0);
     m_arrival->setTarget(1);
     update();
+    PillPickerAccessible::selectionMoved(this, m_leaving, selectedIndex());
     Q_EMIT selectionChanged(selection);
 }
 
@@ -62,10 +66,10 @@ void PillPicker::setCompact(bool compact) {
 }
 
 QList<qreal> PillPicker::labelWidths(qreal size) const {
-    const QFontMetricsF metrics(UiFont::make(size, QFont::DemiBold));
+    const QFont font = UiFont::make(size, QFont::DemiBold);
     QList<qreal> widths;
     for (const QVariant& option : m_options)
-        widths.append(metrics.horizontalAdvance(label(option)));
+        widths.append(SymbolText::width(font, label(option)));
     return widths;
 }
 
@@ -111,10 +115,8 @@ int PillPicker::cellAt(QPointF pos) const {
 }
 
 QSize PillPicker::sizeHint() const {
-    const QFontMetricsF metrics(UiFont::make(fontSize(), QFont::DemiBold));
-    qreal widest = 0;
-    for (const QVariant& option : m_options)
-        widest = std::max(widest, metrics.horizontalAdvance(label(option)));
+    const QList<qreal> widths = labelWidths(fontSize());
+    const qreal widest = widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const qreal count = std::max<qreal>(m_options.size(), 1);
     const qreal width = count * (widest + 2 * CellPadding) + (count - 1) * Spacing + 2 * Inset;
     return {int(std::ceil(width)), int((m_compact ? 24 : 28) + 2 * Inset)};
@@ -134,6 +136,11 @@ void PillPicker::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || pressed < 0 || cellAt(event->position()) != pressed)
         return;
     pick(pressed);
+}
+
+void PillPicker::press(int index) {
+    if (index >= 0 && index < m_options.size())
+        pick(index);
 }
 
 void PillPicker::pick(int index) {
@@ -199,13 +206,9 @@ void PillPicker::paintEvent(QPaintEvent*) {
     for (int i = 0; i < m_options.size(); ++i) {
         const bool isSelected = i == selected;
         const QFont font = UiFont::make(size, isSelected ? QFont::DemiBold : QFont::Medium);
-        painter.setFont(font);
-        painter.setPen(isSelected ? theme.text() : theme.mutedText());
-        const QRectF cell = cellRect(i);
         // Too narrow even at the smallest size: shortened with an ellipsis, never cut off.
-        const QString text =
-            QFontMetricsF(font).elidedText(label(m_options.at(i)), Qt::ElideRight, cell.width());
-        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, text);
+        SymbolText::draw(painter, cellRect(i), font, isSelected ? theme.text() : theme.mutedText(),
+                         label(m_options.at(i)));
     }
     FocusRing::paintCapsule(painter, this, track);
 }

@@ -39,11 +39,17 @@ public:
     }
     QVariantList options() const { return m_options; }
     QString label(const QVariant& option) const { return m_label ? m_label(option) : option.toString(); }
+    // What a screen reader says for a pill whose drawn label is a short form ("5m"): by
+    // default the label itself.
+    void setSpokenLabels(Label spoken) { m_spoken = std::move(spoken); }
+    QString spokenLabel(const QVariant& option) const { return m_spoken ? m_spoken(option) : label(option); }
 
     QVariant selection() const { return m_selection; }
     void setSelection(const QVariant& selection);
     // The pill of the selection, or -1 when it matches none.
     int selectedIndex() const;
+    // As a press on pill `index`: selects it and emits `picked`.
+    void press(int index);
 
     bool compact() const { return m_compact; }
     void setCompact(bool compact);
@@ -78,6 +84,7 @@ private:
 
     QVariantList m_options;
     Label m_label;
+    Label m_spoken;
     QVariant m_selection;
     bool m_compact = false;
     int m_pressed = -1;

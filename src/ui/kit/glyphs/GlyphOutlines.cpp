@@ -142,6 +142,25 @@ QPainterPath lockShackle(qreal left, qreal right, qreal top, qreal bottomLeft, q
     return path;
 }
 
+// A figure of eight on its side, `halfWidth` from the centre to each end and `halfHeight` up
+// and down: Bernoulli's lemniscate, its loops made a little rounder.
+QPainterPath lemniscate(QPointF centre, qreal halfWidth, qreal halfHeight) {
+    constexpr int Steps = 96;
+    constexpr qreal Pi = 3.14159265358979323846;
+    // The lemniscate's own half height is 1 / (2 sqrt 2) of its half width.
+    const qreal stretch = halfHeight / (halfWidth / (2 * std::sqrt(2.0)));
+    QPainterPath path;
+    for (int i = 0; i <= Steps; ++i) {
+        const qreal t = 2 * Pi * i / Steps;
+        const qreal s = std::sin(t);
+        const qreal c = std::cos(t);
+        const QPointF point = centre + QPointF(halfWidth * c, stretch * halfWidth * s * c) / (1 + s * s);
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
 } // namespace
 
 QPainterPath GlyphOutlines::design(Glyph glyph, qreal stroke) {
@@ -232,6 +251,9 @@ QPainterPath GlyphOutlines::design(Glyph glyph, qreal stroke) {
         break;
     case Glyph::Power:
         powerSign(sketch, {50, 54}, 32, 14);
+        break;
+    case Glyph::Infinity:
+        sketch.stroke(lemniscate({50, 50}, 38, 16));
         break;
     }
     return sketch.shape();

@@ -18,7 +18,7 @@ struct Entry {
     const char* name;
 };
 
-constexpr std::array<Entry, 19> Table{{
+constexpr std::array<Entry, 20> Table{{
     {Glyph::Sparkles, "sparkles"},
     {Glyph::Checkmark, "checkmark"},
     {Glyph::ArrowUturnBackward, "arrow.uturn.backward"},
@@ -38,6 +38,7 @@ constexpr std::array<Entry, 19> Table{{
     {Glyph::ChevronRight, "chevron.right"},
     {Glyph::ChevronUpChevronDown, "chevron.up.chevron.down"},
     {Glyph::Power, "power"},
+    {Glyph::Infinity, "infinity"},
 }};
 
 // Line width on the 100-unit design square: regular text weight gives 7.5, bold 11.5.

@@ -35,6 +35,7 @@ enum class Glyph {
     ChevronRight,
     ChevronUpChevronDown,
     Power,
+    Infinity,
 };
 
 // Every glyph is designed on a square and drawn centred in the largest square that fits the

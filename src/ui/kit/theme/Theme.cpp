@@ -76,12 +76,25 @@ QColor Theme::hairline() const {
     return dark ? withOpacity(Qt::white, 0.09) : withOpacity(QColor(17, 17, 20), 0.08);
 }
 
+// Secondary text: at least 4.5:1 on every surface, over the marble's darkest veins too.
 QColor Theme::mutedText() const {
-    return withOpacity(text(), dark ? 0.6 : 0.56);
+    return withOpacity(text(), dark ? 0.72 : 0.68);
 }
 
 QColor Theme::faintText() const {
     return withOpacity(text(), dark ? 0.36 : 0.34);
+}
+
+QColor Theme::ground() const {
+    // Between the two ends of Backdrop's gradient, lit a little from the top left.
+    return dark ? QColor(18, 18, 22) : QColor(248, 248, 247);
+}
+
+QColor Theme::over(const QColor& top, const QColor& under) {
+    const float a = top.alphaF();
+    const auto mix = [a](float t, float u) { return t * a + u * (1 - a); };
+    return QColor::fromRgbF(mix(top.redF(), under.redF()), mix(top.greenF(), under.greenF()),
+                            mix(top.blueF(), under.blueF()));
 }
 
 QColor Theme::separator() const {

@@ -39,6 +39,11 @@ struct Theme {
     QColor mutedText() const;
     QColor faintText() const;
 
+    // The backdrop's middle tone, for judging what will stand on a view's translucent fills.
+    QColor ground() const;
+    // `top`, translucent, laid over the opaque `under`: the colour a tint shows.
+    static QColor over(const QColor& top, const QColor& under);
+
     // Lines that part things where no card or shadow does: menu separators, and the edge of
     // a window that no compositor gives a shadow. Stronger than the hairline inside cards.
     QColor separator() const;

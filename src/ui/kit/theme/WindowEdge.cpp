@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowEdge.h"
 
+#include "Desktop.h"
 #include "Theme.h"
-#include "X11Desktop.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -20,7 +20,7 @@ WindowEdge::WindowEdge(QWidget* window)
 }
 
 void WindowEdge::showWhereNoShadow() {
-    setVisible(!X11Desktop::translucentWindows());
+    setVisible(!Desktop::translucentWindows());
     if (isVisible()) {
         setGeometry(m_window ? m_window->rect() : QRect());
         raise();

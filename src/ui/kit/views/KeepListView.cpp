@@ -79,6 +79,7 @@ KeepListView::KeepListView(AppModel& model, qreal maxHeight, QWidget* parent)
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_empty);
 
+    m_list->setAccessibleName(QStringLiteral("Keep on desktop"));
     m_list->setModel(m_rows);
     m_list->setItemDelegate(m_delegate);
     // Every row is as high as the first: the list lays out 50,000 rows without asking each.

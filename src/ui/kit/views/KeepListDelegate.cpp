@@ -38,9 +38,13 @@ void KeepListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->translate(option.rect.topLeft());
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
+    // What the row stands on: the list's quiet fill on the card, under a kept row's own fill.
+    const QColor keptFill = theme.dark ? QColor::fromRgbF(1, 1, 1, 0.16) : QColor(Qt::white);
+    QColor surface = Theme::over(theme.quietFill(), Theme::over(theme.cardFill(), theme.ground()));
     if (kept) {
-        painter->setBrush(theme.dark ? QColor::fromRgbF(1, 1, 1, 0.16) : QColor(Qt::white));
+        painter->setBrush(keptFill);
         painter->drawRoundedRect(frame, 7, 7);
+        surface = Theme::over(keptFill, surface);
     }
 
     qreal x = Inset;
@@ -62,7 +66,7 @@ void KeepListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     FileIcon::paint(*painter, index.data(KeepListModel::IconRole).value<QIcon>(),
                     FileIcon::Kind(index.data(KeepListModel::SymbolRole).toInt()),
-                    QRectF(x, middle - IconSide / 2, IconSide, IconSide), theme.mutedText());
+                    QRectF(x, middle - IconSide / 2, IconSide, IconSide), theme.mutedText(), surface);
     x += IconSide + Spacing;
 
     const QFont font = UiFont::make(NamePoints);

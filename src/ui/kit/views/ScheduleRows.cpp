@@ -33,6 +33,9 @@ ScheduleRows::ScheduleRows(AppModel& model, QWidget* parent)
     timeLayout->addWidget(m_weekday, 0, Qt::AlignVCenter);
     timeLayout->addWidget(m_hour, 0, Qt::AlignVCenter);
     m_timeRow = new OptionRow(QStringLiteral("At"), time);
+    // Two menus share the row's title: each says which part of the time it sets.
+    m_weekday->setAccessibleName(QStringLiteral("At, day"));
+    m_hour->setAccessibleName(QStringLiteral("At, hour"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +50,8 @@ ScheduleRows::ScheduleRows(AppModel& model, QWidget* parent)
     connect(m_hour, &PillMenu::picked, this,
             [this](const QVariant& value) { m_model.settings().setAutoHour(value.toInt()); });
 
-    for (auto signal : {&Settings::autoTidyChanged, &Settings::autoWeekdayChanged, &Settings::autoHourChanged})
+    for (auto signal :
+         {&Settings::autoTidyChanged, &Settings::autoWeekdayChanged, &Settings::autoHourChanged})
         connect(&model.settings(), signal, this, &ScheduleRows::refresh);
     refresh();
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "X11Desktop.h"
+#include "X11Side.h"
+#include "SwayBars.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -24,7 +26,16 @@ xcb_connection_t* x11Connection() {
 
 } // namespace
 
-bool X11Desktop::translucentWindows() {
+X11Side::X11Side(SwayBars* sway, QObject* parent)
+    : DesktopSide(parent)
+    , m_sway(sway) {
+    if (m_sway) {
+        m_sway->setParent(this);
+        connect(m_sway, &SwayBars::changed, this, &DesktopSide::changed);
+    }
+}
+
+bool X11Side::translucentWindows() const {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
@@ -45,9 +56,10 @@ bool X11Desktop::translucentWindows() {
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+// The atom of `name`; none where no client has named it yet, unless `make`.
+xcb_atom_t atom(xcb_connection_t* connection, const char* name, bool make = false) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr);
+        connection, xcb_intern_atom(connection, make ? 0 : 1, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return found;
@@ -138,7 +150,7 @@ std::vector<Reserved> reservedStrips(xcb_connection_t* connection, QSize* rootSi
 
 } // namespace
 
-bool X11Desktop::windowManagerRuns() {
+bool X11Side::windowManagerRuns() const {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return true;
@@ -153,7 +165,11 @@ bool X11Desktop::windowManagerRuns() {
     return named;
 }
 
-QRect X11Desktop::clearOfPanels(const QRect& area) {
+QRect X11Side::clearOfPanels(const QRect& whole) const {
+    // Sway is asked again for next time; it answers in a moment.
+    if (m_sway)
+        m_sway->refresh();
+    const QRect area = m_sway ? SwayBars::clear(m_sway->outputs(), whole) : whole;
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return area;
@@ -183,8 +199,8 @@ QRect X11Desktop::clearOfPanels(const QRect& area) {
         .intersected(area);
 }
 
-QList<QRect> X11Desktop::panelStrips() {
-    QList<QRect> found;
+QList<QRect> X11Side::panelStrips() const {
+    QList<QRect> found = m_sway ? SwayBars::strips(m_sway->outputs()) : QList<QRect>{};
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return found;
@@ -206,4 +222,70 @@ QList<QRect> X11Desktop::panelStrips() {
                            QSize(qCeil(device.width() / ratio), qCeil(device.height() / ratio)));
     }
     return found;
+}
+
+bool X11Side::grabSeesEveryClick() const {
+    return x11Connection() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void X11Side::keepOffTaskbar(QWindow* window) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window)
+        return;
+    // Qt keeps the states it finds when it maps the window; a window manager drops them once
+    // the window is withdrawn, so they are set again before every show.
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE", true);
+    const std::array<xcb_atom_t, 2> skip{atom(connection, "_NET_WM_STATE_SKIP_TASKBAR", true),
+                                         atom(connection, "_NET_WM_STATE_SKIP_PAGER", true)};
+    if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE)
+        return;
+    std::vector<xcb_atom_t> atoms;
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        if (reply->format == 32) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    for (const xcb_atom_t wanted : skip)
+        if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
+            atoms.push_back(wanted);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        uint32_t(atoms.size()), atoms.data());
+    xcb_flush(connection);
+}
+
+bool X11Side::pointerKnown() const {
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void X11Side::placeWindow(QWindow* window, const QPoint& topLeft) {
+    if (!m_sway || !window || !x11Connection())
+        return;
+    // Sway counts the X server's pixels; without a frame, as the window asks.
+    const qreal ratio = window->devicePixelRatio();
+    m_sway->command(QStringLiteral("[id=%1] border none, move absolute position %2 %3")
+                        .arg(window->winId())
+                        .arg(qRound(topLeft.x() * ratio))
+                        .arg(qRound(topLeft.y() * ratio)));
+}
+
+void X11Side::useActivationToken(QWindow* window, const QString& token) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !window)
+        return;
+    const QByteArray id = token.toUtf8();
+    const xcb_atom_t startupId = atom(connection, "_NET_STARTUP_ID", true);
+    const xcb_atom_t utf8 = atom(connection, "UTF8_STRING", true);
+    if (startupId == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return;
+    // A token serves one activation: none is left from an earlier show.
+    if (id.isEmpty())
+        xcb_delete_property(connection, xcb_window_t(window->winId()), startupId);
+    else
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), startupId, utf8,
+                            8, uint32_t(id.size()), id.constData());
+    xcb_flush(connection);
 }

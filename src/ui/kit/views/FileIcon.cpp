@@ -2,11 +2,18 @@
 #include "FileIcon.h"
 
 #include "Glyphs.h"
+#include "Theme.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
 
 QIcon FileIcon::themed(const QString& path) {
     static const QMimeDatabase types;
@@ -101,8 +108,56 @@ QPainterPath picture(const QRectF& rect, FileIcon::Kind kind) {
 
 } // namespace
 
-void FileIcon::paint(QPainter& painter, const QIcon& icon, Kind kind, const QRectF& rect, const QColor& ink) {
-    if (!icon.isNull()) {
+namespace {
+
+// Relative luminance as the web's accessibility guidelines define it.
+double luminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+bool FileIcon::standsOut(const QIcon& icon, const QSize& size, const QColor& surface) {
+    // A handful of icons and two or three surfaces in a run: judged once each.
+    static QHash<QString, bool> judged;
+    const QString key = QStringLiteral("%1 %2x%3 %4")
+                            .arg(icon.cacheKey())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(surface.rgb(), 0, 16);
+    const auto found = judged.constFind(key);
+    if (found != judged.cend())
+        return *found;
+    const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    double most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // Ink as it shows, half covering pixels and more.
+            if (qAlpha(line[x]) < 128)
+                continue;
+            const QColor ink = QColor::fromRgba(line[x]);
+            most = std::max(most, contrast(Theme::over(ink, surface), surface));
+        }
+    }
+    const bool shows = most >= 2;
+    judged.insert(key, shows);
+    return shows;
+}
+
+void FileIcon::paint(QPainter& painter, const QIcon& icon, Kind kind, const QRectF& rect, const QColor& ink,
+                     const QColor& surface) {
+    if (!icon.isNull() && standsOut(icon, rect.toAlignedRect().size(), surface)) {
         icon.paint(&painter, rect.toAlignedRect());
         return;
     }
