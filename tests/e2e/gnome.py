@@ -13,6 +13,7 @@ import glob
 import os
 import pwd
 import re
+import shlex
 import shutil
 import subprocess
 import time
@@ -105,6 +106,9 @@ class GnomeShell:
             wait_for(f"{name} on the bus", lambda: self.bus.name_has_owner(name) or self._ended(), 30)
         self.shell = self.bus.get_object(SHELL, "/org/gnome/Shell")
         self._leave_overview()
+        # Desktop notifications: the shell shows them, a service of its own takes them on the bus.
+        self._start_service("org.gnome.Shell.Notifications")
+        wait_for("the notification service", lambda: self.bus.name_has_owner("org.freedesktop.Notifications"), 15)
         remote = self.bus.get_object(REMOTE, "/org/gnome/Mutter/RemoteDesktop")
         path = remote.CreateSession(dbus_interface=REMOTE)
         self.input = dbus.Interface(self.bus.get_object(REMOTE, path), f"{REMOTE}.Session")
@@ -149,9 +153,19 @@ class GnomeShell:
                    XDG_DATA_HOME=os.path.join(shell, "data"), GSETTINGS_BACKEND="keyfile", XDG_SESSION_TYPE="wayland",
                    XDG_CURRENT_DESKTOP="GNOME", NO_AT_BRIDGE="1")
         self.shell_log = open(os.path.join(self.work, "gnome-shell.log"), "w")
+        self._shell_env, self._user = env, user
         self.processes.append(subprocess.Popen(
             ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", size, "--wayland-display=wayland-e2e"],
             env=env, stdin=subprocess.DEVNULL, stdout=self.shell_log, stderr=subprocess.STDOUT, **user))
+
+    def _start_service(self, name):
+        """A service of the shell's that the bus would start on demand, which the test
+        environment's bus does not: started as its .service file says."""
+        with open(f"/usr/share/dbus-1/services/{name}.service") as f:
+            command = next(line.split("=", 1)[1] for line in f if line.startswith("Exec="))
+        self.processes.append(subprocess.Popen(
+            shlex.split(command), env=self._shell_env, stdin=subprocess.DEVNULL, stdout=self.shell_log,
+            stderr=subprocess.STDOUT, **self._user))
 
     def _ended(self):
         if self.processes[0].poll() is not None:
