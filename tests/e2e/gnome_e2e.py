@@ -80,7 +80,7 @@ class GnomeCase(e2e.Case):
 
     def plain(self, what):
         self.shots += 1
-        return self.desktop.image(f"{self.name}-{self.shots:02d}-{what}")
+        return self.desktop.image(f"{self.name}-{self.shots:02d}-{what.replace(' ', '-')}")
 
     def bar_items(self, image):
         """The left edges of what is drawn in the right-hand part of the top bar (right of the clock)."""
