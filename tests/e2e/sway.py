@@ -8,7 +8,8 @@ display number and its abstract socket stay private too). The program and the ch
 and reach the compositor by the absolute path of its socket.
 
 Input: a virtual pointer (tests/support/wayland) and wtype's virtual keyboard, since a headless
-seat has no device of its own. Screenshots: grim. Windows: sway's tree; what the tree does not
+seat has no device of its own; the pointer's tool also keeps an idle keyboard on the seat from
+the start, as a real seat has, so that the first key wtype types reaches XWayland's clients. Screenshots: grim. Windows: sway's tree; what the tree does not
 list (popups, XWayland's override-redirect windows, the host's menu) is found on the screen."""
 
 import collections
@@ -259,13 +260,15 @@ class SwayDesktop:
     def forget_icon(self):
         self._drawn_icon = None
 
-    def tree_windows(self):
-        """sway's own windows (tiled and floating), both Wayland clients and XWayland's."""
+    def tree_windows(self, focused_only=False):
+        """sway's own windows (tiled and floating), both Wayland clients and XWayland's; with
+        focused_only, the one that has the keyboard, if any."""
         tree = json.loads(self.run("swaymsg", "-t", "get_tree", "-r").stdout or "{}")
         found = []
 
         def walk(node):
-            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+            if node.get("type") in ("con", "floating_con") and node.get("pid") and (
+                    node.get("focused") or not focused_only):
                 rect = node["rect"]
                 cls = node.get("app_id") or (node.get("window_properties") or {}).get("class") or ""
                 found.append(Window(str(node["id"]), node.get("name") or "", cls, rect["x"], rect["y"], rect["width"],

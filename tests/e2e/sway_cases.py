@@ -261,9 +261,13 @@ def case_bar_panel_closes(case):
 
 
 def case_bar_panel_escape(case):
-    """Escape closes the open panel: it has the keyboard."""
+    """The panel opened from the eye has the keyboard: sway gives it the focus, and Escape
+    closes it."""
     program = started(case)
-    _, before = open_panel(case, program)
+    panel, before = open_panel(case, program)
+    focused = case.desktop.tree_windows(focused_only=True)
+    check(focused and "sorvanel" in focused[0].cls.lower() and focused[0].w == panel.w,
+          f"sway gives the keyboard to {focused}, not to the panel {panel}")
     mark = program.mark()
     case.desktop.keys("Escape")
     wait_for("the panel to close", lambda: program.find(r"panel closed", mark), 10)
