@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A headless sway session with waybar along the top, for the end-to-end checks on a Wayland
 desktop: the compositor on wlroots' headless back end with the pixman renderer, one 1440x900
-output, XWayland, and waybar with only its tray module (waybar is the StatusNotifierItem watcher
-and host there). sway refuses to run as root: the session runs as `nobody`, which reaches the
-private buses of scripts/testenv (started with --private-tmp --open-buses, so that XWayland's
+output, XWayland, waybar with only its tray module (waybar is the StatusNotifierItem watcher
+and host there) and mako, the notification server. sway refuses to run as root: the session
+runs as `nobody`, which reaches the private buses of scripts/testenv (started with --private-tmp --open-buses, so that XWayland's
 display number and its abstract socket stay private too). The program and the checks stay root
 and reach the compositor by the absolute path of its socket.
 
@@ -32,6 +32,7 @@ MODES = {"sway-wayland": "wayland", "sway-xwayland": "xcb"}
 SWAY_CONFIG = """output HEADLESS-1 resolution {w}x{h} position 0 0 bg #1d1f21 solid_color
 xwayland enable
 exec waybar -c {bar} -s {style}
+exec mako
 """
 
 WAYBAR_CONFIG = {"layer": "top", "position": "top", "height": BAR_HEIGHT, "modules-right": ["tray"],
@@ -175,6 +176,7 @@ class SwayDesktop:
             raise Failure("the virtual pointer did not start")
         wait_for("waybar's tray (the item watcher)", lambda: self._on_bus("org.kde.StatusNotifierWatcher"), 20)
         wait_for("waybar on the screen", self.tray_window, 20)
+        wait_for("mako (the notification server)", lambda: self._on_bus("org.freedesktop.Notifications"), 20)
 
     def _write(self, name, text):
         path = os.path.join(self.session, name)
@@ -188,6 +190,15 @@ class SwayDesktop:
                                    stderr=stderr)
         self.processes.append(process)
         return process
+
+    def notifications(self):
+        """The summaries of the notifications mako shows now."""
+        reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+                         "/fr/emersion/Mako", "fr.emersion.Mako.ListNotifications")
+        if reply.returncode != 0:
+            raise Failure(f"mako did not list its notifications: {reply.stderr.strip()}")
+        # Each is a dictionary: the value follows its key on the next line.
+        return re.findall(r'string "summary"\s+variant\s+string "([^"]*)"', reply.stdout)
 
     def _on_bus(self, name):
         reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",

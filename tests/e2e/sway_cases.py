@@ -165,9 +165,12 @@ def case_bar_menu_tidy(case):
 
 
 def case_bar_toast(case):
-    """The toast that follows a tidy lies wholly on the screen and not under the bar."""
+    """The toast that follows a tidy lies wholly on the screen and not under the bar: the
+    program's own window through XWayland; as a Wayland client, which cannot place its windows,
+    the desktop's notification (mako's) with the toast's title."""
     case.sample_files = desktop_files(case)
     program = started(case)
+    mark = program.mark()
     # The menu is gone once an entry is chosen: what then stands apart from the screen as it was
     # before the menu is the toast.
     before = tidy_from_menu(case, program)
@@ -177,6 +180,14 @@ def case_bar_toast(case):
     toast = settled("the toast's place", lambda: changed_box(before, case.desktop.screen()), pause=0.1)
     case.shot("toast")
     print(f"MEASURE {case.name} toast at {toast.x},{toast.y} {toast.w}x{toast.h}")
+    shown = case.desktop.notifications()
+    if case.desktop.mode == "wayland":
+        program.wait_log(r"toast sent as a notification: Desktop cleaned", 10, mark)
+        check(shown == ["Desktop cleaned"], f"mako shows {shown}, not the toast's notification")
+        check(not case.desktop.program_windows(), f"a window of the program's besides the notification: "
+              f"{case.desktop.program_windows()}")
+    else:
+        check(not shown, f"the toast went to mako as well: {shown}")
     check(toast.y >= BAR_HEIGHT, f"the toast {toast} lies under the bar (0,0 {WIDTH}x{BAR_HEIGHT})")
     check(toast.x + toast.w <= WIDTH and toast.y + toast.h <= HEIGHT, f"the toast {toast} runs off the screen")
 
