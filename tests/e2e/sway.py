@@ -2,7 +2,7 @@
 """A headless sway session with waybar along the top, for the end-to-end checks on a Wayland
 desktop: the compositor on wlroots' headless back end with the pixman renderer, one 1440x900
 output, XWayland, waybar with only its tray module (waybar is the StatusNotifierItem watcher
-and host there) and mako, the notification server. sway refuses to run as root: the session
+and host there) and mako, the notification server, unless asked to go without one. sway refuses to run as root: the session
 runs as `nobody`, which reaches the private buses of scripts/testenv (started with --private-tmp --open-buses, so that XWayland's
 display number and its abstract socket stay private too). The program and the checks stay root
 and reach the compositor by the absolute path of its socket.
@@ -32,7 +32,6 @@ MODES = {"sway-wayland": "wayland", "sway-xwayland": "xcb"}
 SWAY_CONFIG = """output HEADLESS-1 resolution {w}x{h} position 0 0 bg #1d1f21 solid_color
 xwayland enable
 exec waybar -c {bar} -s {style}
-exec mako
 """
 
 WAYBAR_CONFIG = {"layer": "top", "position": "top", "height": BAR_HEIGHT, "modules-right": ["tray"],
@@ -96,11 +95,12 @@ def text_rows(screen, box, least=5):
 class SwayDesktop:
     speaks_dbus = True
 
-    def __init__(self, work, artifacts, host="sway-wayland", style="default", build_dir=""):
+    def __init__(self, work, artifacts, host="sway-wayland", style="default", build_dir="", notifications=True):
         if "SORVANEL_TESTENV" not in os.environ:
             raise Failure("run me inside scripts/testenv --private-tmp --open-buses")
         self.work, self.artifacts, self.host, self.style = work, artifacts, host, style
         self.mode = MODES[host]
+        self.notifications_shown = notifications
         self.build_dir = build_dir
         self.processes, self.programs = [], []
         self._drawn_icon = None
@@ -126,7 +126,7 @@ class SwayDesktop:
     def _start_session(self):
         user = pwd.getpwnam("nobody")
         work, style = self.work, self.style
-        self.session = os.path.join(work, f"sway-{style}")
+        self.session = os.path.join(work, f"sway-{style}" + ("" if self.notifications_shown else "-unserved"))
         runtime, home = os.path.join(self.session, "runtime"), os.path.join(self.session, "home")
         os.makedirs(runtime)
         os.makedirs(home)
@@ -138,7 +138,10 @@ class SwayDesktop:
         bar, style_file = self._write("waybar.json", json.dumps(WAYBAR_CONFIG)), DEFAULT_STYLE
         if style == "clear":
             style_file = self._write("waybar.css", CLEAR_TRAY)
-        config = self._write("sway.conf", SWAY_CONFIG.format(w=WIDTH, h=HEIGHT, bar=bar, style=style_file))
+        config = SWAY_CONFIG.format(w=WIDTH, h=HEIGHT, bar=bar, style=style_file)
+        if self.notifications_shown:
+            config += "exec mako\n"
+        config = self._write("sway.conf", config)
         session_env = {
             "PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
             "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
@@ -176,7 +179,8 @@ class SwayDesktop:
             raise Failure("the virtual pointer did not start")
         wait_for("waybar's tray (the item watcher)", lambda: self._on_bus("org.kde.StatusNotifierWatcher"), 20)
         wait_for("waybar on the screen", self.tray_window, 20)
-        wait_for("mako (the notification server)", lambda: self._on_bus("org.freedesktop.Notifications"), 20)
+        if self.notifications_shown:
+            wait_for("mako (the notification server)", lambda: self._on_bus("org.freedesktop.Notifications"), 20)
 
     def _write(self, name, text):
         path = os.path.join(self.session, name)

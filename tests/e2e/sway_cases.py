@@ -57,12 +57,13 @@ def settled(what, read, pause=0.3):
     return wait_for(what, same, 10)
 
 
-def started(case, style="default"):
-    """The program on a fresh session in the given waybar style, its eye on the bar."""
-    if style != case.desktop.style:
+def started(case, style="default", notifications=True):
+    """The program on a fresh session in the given waybar style (with a notification server or
+    without), its eye on the bar."""
+    if style != case.desktop.style or notifications != case.desktop.notifications_shown:
         case.desktop.close()
         case.desktop = SwayDesktop(case.work, case.artifacts, host=case.desktop.host, style=style,
-                                   build_dir=case.desktop.build_dir)
+                                   build_dir=case.desktop.build_dir, notifications=notifications)
     case.welcome_done()
     program = case.start()
     program.wait_log(r"menu exported to the tray host", 10)
@@ -192,6 +193,46 @@ def case_bar_toast(case):
     check(toast.x + toast.w <= WIDTH and toast.y + toast.h <= HEIGHT, f"the toast {toast} runs off the screen")
 
 
+def open_settings(case, program):
+    """Settings… in waybar's menu; sway's window for the settings once it settles."""
+    rows, _ = open_host_menu(case, program)
+    entry = next((e for e in rows if e.startswith("Settings")), None)
+    check(entry, f"no Settings entry in waybar's menu: {sorted(rows)}")
+    case.desktop.click(*rows[entry])
+
+    def settings():
+        return next((w for w in case.desktop.program_windows() if w.name == "Sorvanel Settings"), None)
+
+    wait_for("the settings window", settings, 10)
+    return settled("the settings window's geometry", settings)
+
+
+def case_bar_toast_unserved(case):
+    """Where the desktop shows no notifications (no server), the toast shows in the program's
+    own window, on the screen and not under the bar, and leaves the keyboard where it was."""
+    case.sample_files = desktop_files(case)
+    program = started(case, notifications=False)
+    settings = open_settings(case, program)
+    focused = wait_for("the settings window to have the keyboard",
+                       lambda: [w for w in case.desktop.tree_windows(focused_only=True) if w.id == settings.id], 10)
+    mark = program.mark()
+    tidy_from_menu(case, program)
+    program.wait_log(r"no desktop notification \(.*\): the toast shows its own window", 10, mark)
+
+    def toast():
+        return next((w for w in case.desktop.program_windows() if w.name == "Sorvanel notice"), None)
+
+    wait_for("the toast's window", toast, 10)
+    window = settled("the toast's place", toast, pause=0.1)
+    case.shot("toast")
+    print(f"MEASURE {case.name} toast window at {window.x},{window.y} {window.w}x{window.h}")
+    now = case.desktop.tree_windows(focused_only=True)
+    check([w.id for w in now] == [focused[0].id], f"the keyboard went to {now}, not staying with {focused}")
+    check(window.y >= BAR_HEIGHT, f"the toast {window} lies under the bar (0,0 {WIDTH}x{BAR_HEIGHT})")
+    check(window.x >= 0 and window.x + window.w <= WIDTH and window.y + window.h <= HEIGHT,
+          f"the toast {window} runs off the screen")
+
+
 def inhibitors(case):
     return case.desktop.run("systemd-inhibit", "--list", "--no-pager").stdout
 
@@ -289,15 +330,7 @@ def case_bar_settings(case):
     """Settings… in waybar's menu opens the settings window wholly on the screen, clear of the
     bar."""
     program = started(case)
-    rows, _ = open_host_menu(case, program)
-    entry = next((e for e in rows if e.startswith("Settings")), None)
-    check(entry, f"no Settings entry in waybar's menu: {sorted(rows)}")
-    case.desktop.click(*rows[entry])
-    def settings():
-        return next((w for w in case.desktop.program_windows() if w.name == "Sorvanel Settings"), None)
-
-    wait_for("the settings window", settings, 10)
-    window = settled("the settings window's geometry", settings)
+    window = open_settings(case, program)
     case.shot("settings")
     print(f"MEASURE {case.name} settings window at {window.x},{window.y} {window.w}x{window.h}")
     check(window.y >= BAR_HEIGHT and window.y + window.h <= HEIGHT and window.x >= 0 and window.x + window.w <= WIDTH,
@@ -309,6 +342,7 @@ CASES = {
     "bar_icon_clear": case_bar_icon_clear,
     "bar_menu_tidy": case_bar_menu_tidy,
     "bar_toast": case_bar_toast,
+    "bar_toast_unserved": case_bar_toast_unserved,
     "bar_awake": case_bar_awake,
     "bar_panel_clear": case_bar_panel_clear,
     "bar_panel_place": case_bar_panel_place,
