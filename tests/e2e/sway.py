@@ -53,13 +53,13 @@ class Screen:
         return tuple(self.data[i:i + 3])
 
 
-def changed_box(before, after, top=0, step=2, threshold=60):
-    """The bounding rectangle of what differs between two screenshots below row `top`, as a
-    Window, or None."""
+def changed_box(before, after, top=0, step=2, threshold=60, left=0):
+    """The bounding rectangle of what differs between two screenshots below row `top` and right
+    of column `left`, as a Window, or None."""
     found = []
     for y in range(top, after.h, step):
         row = 3 * y * after.w
-        for x in range(0, after.w, step):
+        for x in range(left, after.w, step):
             i = row + 3 * x
             if sum(abs(a - b) for a, b in zip(after.data[i:i + 3], before.data[i:i + 3])) > threshold:
                 found.append((x, y))

@@ -129,7 +129,9 @@ def open_host_menu(case, program):
     entries = [e for e in line.group(1).split("|") if e != "-"]
 
     def drawn():
-        box = changed_box(before, still(case))
+        # waybar opens it under the eye, at the bar's right end; a window of the program's
+        # elsewhere may repaint meanwhile (as it loses the keyboard to the menu).
+        box = changed_box(before, still(case), left=WIDTH // 2)
         rows = text_rows(case.desktop.screen(), box) if box else []
         return (box, rows) if len(rows) == len(entries) else None
 
