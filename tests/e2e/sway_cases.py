@@ -215,10 +215,14 @@ def case_bar_toast_unserved(case):
     case.sample_files = desktop_files(case)
     program = started(case, notifications=False)
     settings = open_settings(case, program)
+    # Out of the way of waybar's menu, whose drawing the case reads, as a user would put it.
+    case.desktop.run("swaymsg", f"[con_id={settings.id}] move position 0 {BAR_HEIGHT + 10}")
+    settings = settled("the settings window on the left", lambda: next(
+        (w for w in case.desktop.program_windows() if w.id == settings.id and w.x + w.w < WIDTH // 2), None))
     focused = wait_for("the settings window to have the keyboard",
                        lambda: [w for w in case.desktop.tree_windows(focused_only=True) if w.id == settings.id], 10)
     mark = program.mark()
-    tidy_from_menu(case, program)
+    before = tidy_from_menu(case, program)
     program.wait_log(r"no desktop notification \(.*\): the toast shows its own window", 10, mark)
 
     def toast():
@@ -226,6 +230,15 @@ def case_bar_toast_unserved(case):
 
     wait_for("the toast's window", toast, 10)
     window = settled("the toast's place", toast, pause=0.1)
+
+    def drawn():
+        # What changed right of the settings window and below the bar: the toast's drawing,
+        # a moment after sway lists its window.
+        box = changed_box(before, case.desktop.screen(), top=BAR_HEIGHT, left=settings.x + settings.w + 4)
+        return box if box and window.x <= box.x and box.x + box.w <= window.x + window.w + 2 else None
+
+    case.desktop.move(*REST)
+    wait_for("the toast drawn in its window", drawn, 10)
     case.shot("toast")
     print(f"MEASURE {case.name} toast window at {window.x},{window.y} {window.w}x{window.h}")
     now = case.desktop.tree_windows(focused_only=True)
