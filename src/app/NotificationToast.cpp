@@ -18,10 +18,12 @@ constexpr int replyTimeoutMs = 5000;
 
 } // namespace
 
-NotificationToast::NotificationToast(QObject* parent)
-    : QObject(parent) {}
+NotificationToast::NotificationToast(ToastPresenter* fallback, QObject* parent)
+    : QObject(parent)
+    , m_fallback(fallback) {}
 
-void NotificationToast::show(const QString& title, const QString& detail, const QString&, double seconds) {
+void NotificationToast::show(const QString& title, const QString& detail, const QString& symbol,
+                             double seconds) {
     QDBusMessage notify = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
@@ -33,14 +35,25 @@ void NotificationToast::show(const QString& title, const QString& detail, const 
            << QStringList() << hints << qint32(timeoutMs);
     auto* watcher =
         new QDBusPendingCallWatcher(SessionBus::connection().asyncCall(notify, replyTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        const QDBusPendingReply<quint32> reply = *call;
-        if (reply.isError()) {
-            qCWarning(shellLog).noquote() << "the notice went unshown:" << reply.error().message();
-            return;
-        }
-        m_lastId = reply.value();
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, title, detail, symbol, seconds](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                const QDBusPendingReply<quint32> reply = *call;
+                if (reply.isError()) {
+                    // The next one may reach a server started since: this one has no number to replace.
+                    m_lastId = 0;
+                    const QString why = reply.error().message();
+                    if (!m_fallback) {
+                        qCWarning(shellLog).noquote() << "the notice went unshown:" << why;
+                        return;
+                    }
+                    qCWarning(shellLog).noquote()
+                        << QStringLiteral("no desktop notification (%1): the toast shows its own window")
+                               .arg(why);
+                    m_fallback->show(title, detail, symbol, seconds);
+                    return;
+                }
+                m_lastId = reply.value();
+            });
     qCDebug(shellLog).noquote() << "toast sent as a notification:" << title;
 }

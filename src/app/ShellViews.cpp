@@ -18,11 +18,12 @@ ShellViews::ShellViews(AppModel& model, QObject* parent)
     , m_chooser(std::make_unique<FolderDialogChooser>()) {
     m_appearance->follow([](bool dark) { Toast::shared().setDark(dark); });
     // Where the toast's window cannot be placed (a Wayland client), it would land wherever the
-    // compositor puts windows: the desktop's notifications show it instead.
+    // compositor puts windows: the desktop's notifications show it instead, the window only
+    // where the desktop has none.
     if (Desktop::canPlaceWindows()) {
         m_model.setToastPresenter(&Toast::shared());
     } else {
-        m_notifications = std::make_unique<NotificationToast>();
+        m_notifications = std::make_unique<NotificationToast>(&Toast::shared());
         m_model.setToastPresenter(m_notifications.get());
     }
     m_model.setFolderChooser(m_chooser.get());

@@ -130,6 +130,10 @@ void Desktop::keepOffTaskbar(QWindow* window) {
     side().keepOffTaskbar(window);
 }
 
+void Desktop::keepFromFocus(QWindow* window) {
+    side().keepFromFocus(window);
+}
+
 std::optional<bool> Desktop::barDark() {
     askPlasmaScheme();
     QString desktop = currentDesktop();

@@ -59,6 +59,11 @@ bool pointerKnown();
 // Asks the window manager to leave the top-level `window` (created, not yet shown) out of
 // the taskbar and the pager where the protocol allows.
 void keepOffTaskbar(QWindow* window);
+// Asks the window manager not to give the top-level `window` (created, its title set) the
+// keyboard when it maps. X11 reads that from the window's own flags; sway focuses every new
+// Wayland window unless told, over its IPC, of windows with the program's app id and this
+// title.
+void keepFromFocus(QWindow* window);
 
 // Whether the bar behind the tray icon is dark, where the desktop is known to say: GNOME's
 // top bar is dark whatever the theme; Plasma's follows its colour scheme. Unknown elsewhere.

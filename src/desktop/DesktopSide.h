@@ -24,6 +24,7 @@ public:
     virtual bool grabSeesEveryClick() const = 0;
     virtual bool pointerKnown() const = 0;
     virtual void keepOffTaskbar(QWindow* window) = 0;
+    virtual void keepFromFocus(QWindow* window) = 0;
     virtual void placeWindow(QWindow* window, const QPoint& topLeft) = 0;
     virtual void useActivationToken(QWindow* window, const QString& token) = 0;
 

@@ -72,6 +72,8 @@ void SwayBars::send(const Sent& command) {
         return;
     m_sent.append(command);
     m_socket->write(message(runCommand, command.text.toUtf8()));
+    // Off to sway at once, without waiting: ahead of a window the caller is about to show.
+    m_socket->flush();
 }
 
 void SwayBars::readReplies() {

@@ -4,7 +4,9 @@
 #include "SwayBars.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -65,6 +67,20 @@ QList<QRect> WaylandSide::panelStrips() const {
             strips.append(bar);
     }
     return strips;
+}
+
+void WaylandSide::keepFromFocus(QWindow* window) {
+    if (!m_sway || !window)
+        return;
+    // Qt's Wayland client sends the desktop file's name as the app id.
+    const QString title = window->title();
+    const QString appId = QGuiApplication::desktopFileName();
+    if (title.isEmpty() || appId.isEmpty() || m_unfocused.contains(title) || title.contains(u'"') ||
+        appId.contains(u'"'))
+        return;
+    m_unfocused << title;
+    m_sway->command(QStringLiteral("no_focus [app_id=\"^%1$\" title=\"^%2$\"]")
+                        .arg(QRegularExpression::escape(appId), QRegularExpression::escape(title)));
 }
 
 void WaylandSide::useActivationToken(QWindow*, const QString& token) {

@@ -4,6 +4,7 @@
 #include "DesktopSide.h"
 
 #include <QString>
+#include <QStringList>
 
 class SwayBars;
 
@@ -25,6 +26,7 @@ public:
     bool pointerKnown() const override { return false; }
     // xdg-shell has no word for it; nothing to do.
     void keepOffTaskbar(QWindow*) override {}
+    void keepFromFocus(QWindow* window) override;
     // The compositor places every window.
     void placeWindow(QWindow*, const QPoint&) override {}
     void useActivationToken(QWindow* window, const QString& token) override;
@@ -36,4 +38,6 @@ public:
 private:
     SwayBars* m_sway;
     QString m_desktop;
+    // The titles sway was told of: its list of criteria keeps each.
+    QStringList m_unfocused;
 };

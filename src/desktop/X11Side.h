@@ -22,6 +22,8 @@ public:
     bool grabSeesEveryClick() const override;
     bool pointerKnown() const override;
     void keepOffTaskbar(QWindow* window) override;
+    // The window's flags say it (WM_HINTS, WM_TAKE_FOCUS left out).
+    void keepFromFocus(QWindow*) override {}
     void placeWindow(QWindow* window, const QPoint& topLeft) override;
     void useActivationToken(QWindow* window, const QString& token) override;
 

@@ -296,7 +296,7 @@ def case_menu_tidy(case):
     wait_for("the desktop to be cleared", lambda: not desktop_files(case), 15)
     wait_for("the files in the archive", lambda: archive_files(case) == sorted(SAMPLE_FILES), 15)
     toast = wait_for("the toast", lambda: [w for w in case.desktop.program_windows()
-                                            if w.name == "Sorvanel" and w.w != PANEL_WIDTH and w.y < 200
+                                            if w.name == "Sorvanel notice" and w.w != PANEL_WIDTH and w.y < 200
                                             and w.w > 150], 10)
     time.sleep(0.4)
     case.shot("toast")
@@ -878,7 +878,7 @@ def case_desktop_link_home(case):
     check(entries[4] == "Tidy Desktop Now", f"menu entries {entries}")
     case.desktop.keys("Down", "Down", "Down", "Return")
     wait_for("the toast", lambda: [w for w in case.desktop.program_windows()
-                                   if w.name == "Sorvanel" and w.w != PANEL_WIDTH and w.w > 150], 10)
+                                   if w.name == "Sorvanel notice" and w.w != PANEL_WIDTH and w.w > 150], 10)
     time.sleep(1)
     after = home_tree(home)
     check(after == before, f"the home folder changed: {sorted(set(after.items()) ^ set(before.items()))}")

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A headless sway session with waybar along the top, for the end-to-end checks on a Wayland
 desktop: the compositor on wlroots' headless back end with the pixman renderer, one 1440x900
-output, XWayland, and waybar with only its tray module (waybar is the StatusNotifierItem watcher
-and host there). sway refuses to run as root: the session runs as `nobody`, which reaches the
-private buses of scripts/testenv (started with --private-tmp --open-buses, so that XWayland's
+output, XWayland, waybar with only its tray module (waybar is the StatusNotifierItem watcher
+and host there) and mako, the notification server, unless asked to go without one. sway refuses to run as root: the session
+runs as `nobody`, which reaches the private buses of scripts/testenv (started with --private-tmp --open-buses, so that XWayland's
 display number and its abstract socket stay private too). The program and the checks stay root
 and reach the compositor by the absolute path of its socket.
 
 Input: a virtual pointer (tests/support/wayland) and wtype's virtual keyboard, since a headless
-seat has no device of its own. Screenshots: grim. Windows: sway's tree; what the tree does not
+seat has no device of its own; the pointer's tool also keeps an idle keyboard on the seat from
+the start, as a real seat has, so that the first key wtype types reaches XWayland's clients. Screenshots: grim. Windows: sway's tree; what the tree does not
 list (popups, XWayland's override-redirect windows, the host's menu) is found on the screen."""
 
 import collections
@@ -52,13 +53,13 @@ class Screen:
         return tuple(self.data[i:i + 3])
 
 
-def changed_box(before, after, top=0, step=2, threshold=60):
-    """The bounding rectangle of what differs between two screenshots below row `top`, as a
-    Window, or None."""
+def changed_box(before, after, top=0, step=2, threshold=60, left=0):
+    """The bounding rectangle of what differs between two screenshots below row `top` and right
+    of column `left`, as a Window, or None."""
     found = []
     for y in range(top, after.h, step):
         row = 3 * y * after.w
-        for x in range(0, after.w, step):
+        for x in range(left, after.w, step):
             i = row + 3 * x
             if sum(abs(a - b) for a, b in zip(after.data[i:i + 3], before.data[i:i + 3])) > threshold:
                 found.append((x, y))
@@ -94,11 +95,12 @@ def text_rows(screen, box, least=5):
 class SwayDesktop:
     speaks_dbus = True
 
-    def __init__(self, work, artifacts, host="sway-wayland", style="default", build_dir=""):
+    def __init__(self, work, artifacts, host="sway-wayland", style="default", build_dir="", notifications=True):
         if "SORVANEL_TESTENV" not in os.environ:
             raise Failure("run me inside scripts/testenv --private-tmp --open-buses")
         self.work, self.artifacts, self.host, self.style = work, artifacts, host, style
         self.mode = MODES[host]
+        self.notifications_shown = notifications
         self.build_dir = build_dir
         self.processes, self.programs = [], []
         self._drawn_icon = None
@@ -124,7 +126,7 @@ class SwayDesktop:
     def _start_session(self):
         user = pwd.getpwnam("nobody")
         work, style = self.work, self.style
-        self.session = os.path.join(work, f"sway-{style}")
+        self.session = os.path.join(work, f"sway-{style}" + ("" if self.notifications_shown else "-unserved"))
         runtime, home = os.path.join(self.session, "runtime"), os.path.join(self.session, "home")
         os.makedirs(runtime)
         os.makedirs(home)
@@ -136,7 +138,10 @@ class SwayDesktop:
         bar, style_file = self._write("waybar.json", json.dumps(WAYBAR_CONFIG)), DEFAULT_STYLE
         if style == "clear":
             style_file = self._write("waybar.css", CLEAR_TRAY)
-        config = self._write("sway.conf", SWAY_CONFIG.format(w=WIDTH, h=HEIGHT, bar=bar, style=style_file))
+        config = SWAY_CONFIG.format(w=WIDTH, h=HEIGHT, bar=bar, style=style_file)
+        if self.notifications_shown:
+            config += "exec mako\n"
+        config = self._write("sway.conf", config)
         session_env = {
             "PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
             "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
@@ -174,6 +179,8 @@ class SwayDesktop:
             raise Failure("the virtual pointer did not start")
         wait_for("waybar's tray (the item watcher)", lambda: self._on_bus("org.kde.StatusNotifierWatcher"), 20)
         wait_for("waybar on the screen", self.tray_window, 20)
+        if self.notifications_shown:
+            wait_for("mako (the notification server)", lambda: self._on_bus("org.freedesktop.Notifications"), 20)
 
     def _write(self, name, text):
         path = os.path.join(self.session, name)
@@ -187,6 +194,15 @@ class SwayDesktop:
                                    stderr=stderr)
         self.processes.append(process)
         return process
+
+    def notifications(self):
+        """The summaries of the notifications mako shows now."""
+        reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+                         "/fr/emersion/Mako", "fr.emersion.Mako.ListNotifications")
+        if reply.returncode != 0:
+            raise Failure(f"mako did not list its notifications: {reply.stderr.strip()}")
+        # Each is a dictionary: the value follows its key on the next line.
+        return re.findall(r'string "summary"\s+variant\s+string "([^"]*)"', reply.stdout)
 
     def _on_bus(self, name):
         reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
@@ -259,13 +275,15 @@ class SwayDesktop:
     def forget_icon(self):
         self._drawn_icon = None
 
-    def tree_windows(self):
-        """sway's own windows (tiled and floating), both Wayland clients and XWayland's."""
+    def tree_windows(self, focused_only=False):
+        """sway's own windows (tiled and floating), both Wayland clients and XWayland's; with
+        focused_only, the one that has the keyboard, if any."""
         tree = json.loads(self.run("swaymsg", "-t", "get_tree", "-r").stdout or "{}")
         found = []
 
         def walk(node):
-            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+            if node.get("type") in ("con", "floating_con") and node.get("pid") and (
+                    node.get("focused") or not focused_only):
                 rect = node["rect"]
                 cls = node.get("app_id") or (node.get("window_properties") or {}).get("class") or ""
                 found.append(Window(str(node["id"]), node.get("name") or "", cls, rect["x"], rect["y"], rect["width"],

@@ -57,12 +57,13 @@ def settled(what, read, pause=0.3):
     return wait_for(what, same, 10)
 
 
-def started(case, style="default"):
-    """The program on a fresh session in the given waybar style, its eye on the bar."""
-    if style != case.desktop.style:
+def started(case, style="default", notifications=True):
+    """The program on a fresh session in the given waybar style (with a notification server or
+    without), its eye on the bar."""
+    if style != case.desktop.style or notifications != case.desktop.notifications_shown:
         case.desktop.close()
         case.desktop = SwayDesktop(case.work, case.artifacts, host=case.desktop.host, style=style,
-                                   build_dir=case.desktop.build_dir)
+                                   build_dir=case.desktop.build_dir, notifications=notifications)
     case.welcome_done()
     program = case.start()
     program.wait_log(r"menu exported to the tray host", 10)
@@ -128,7 +129,9 @@ def open_host_menu(case, program):
     entries = [e for e in line.group(1).split("|") if e != "-"]
 
     def drawn():
-        box = changed_box(before, still(case))
+        # waybar opens it under the eye, at the bar's right end; a window of the program's
+        # elsewhere may repaint meanwhile (as it loses the keyboard to the menu).
+        box = changed_box(before, still(case), left=WIDTH // 2)
         rows = text_rows(case.desktop.screen(), box) if box else []
         return (box, rows) if len(rows) == len(entries) else None
 
@@ -165,9 +168,12 @@ def case_bar_menu_tidy(case):
 
 
 def case_bar_toast(case):
-    """The toast that follows a tidy lies wholly on the screen and not under the bar."""
+    """The toast that follows a tidy lies wholly on the screen and not under the bar: the
+    program's own window through XWayland; as a Wayland client, which cannot place its windows,
+    the desktop's notification (mako's) with the toast's title."""
     case.sample_files = desktop_files(case)
     program = started(case)
+    mark = program.mark()
     # The menu is gone once an entry is chosen: what then stands apart from the screen as it was
     # before the menu is the toast.
     before = tidy_from_menu(case, program)
@@ -177,8 +183,69 @@ def case_bar_toast(case):
     toast = settled("the toast's place", lambda: changed_box(before, case.desktop.screen()), pause=0.1)
     case.shot("toast")
     print(f"MEASURE {case.name} toast at {toast.x},{toast.y} {toast.w}x{toast.h}")
+    shown = case.desktop.notifications()
+    if case.desktop.mode == "wayland":
+        program.wait_log(r"toast sent as a notification: Desktop cleaned", 10, mark)
+        check(shown == ["Desktop cleaned"], f"mako shows {shown}, not the toast's notification")
+        check(not case.desktop.program_windows(), f"a window of the program's besides the notification: "
+              f"{case.desktop.program_windows()}")
+    else:
+        check(not shown, f"the toast went to mako as well: {shown}")
     check(toast.y >= BAR_HEIGHT, f"the toast {toast} lies under the bar (0,0 {WIDTH}x{BAR_HEIGHT})")
     check(toast.x + toast.w <= WIDTH and toast.y + toast.h <= HEIGHT, f"the toast {toast} runs off the screen")
+
+
+def open_settings(case, program):
+    """Settings… in waybar's menu; sway's window for the settings once it settles."""
+    rows, _ = open_host_menu(case, program)
+    entry = next((e for e in rows if e.startswith("Settings")), None)
+    check(entry, f"no Settings entry in waybar's menu: {sorted(rows)}")
+    case.desktop.click(*rows[entry])
+
+    def settings():
+        return next((w for w in case.desktop.program_windows() if w.name == "Sorvanel Settings"), None)
+
+    wait_for("the settings window", settings, 10)
+    return settled("the settings window's geometry", settings)
+
+
+def case_bar_toast_unserved(case):
+    """Where the desktop shows no notifications (no server), the toast shows in the program's
+    own window, on the screen and not under the bar, and leaves the keyboard where it was."""
+    case.sample_files = desktop_files(case)
+    program = started(case, notifications=False)
+    settings = open_settings(case, program)
+    # Out of the way of waybar's menu, whose drawing the case reads, as a user would put it.
+    case.desktop.run("swaymsg", f"[con_id={settings.id}] move position 0 {BAR_HEIGHT + 10}")
+    settings = settled("the settings window on the left", lambda: next(
+        (w for w in case.desktop.program_windows() if w.id == settings.id and w.x + w.w < WIDTH // 2), None))
+    focused = wait_for("the settings window to have the keyboard",
+                       lambda: [w for w in case.desktop.tree_windows(focused_only=True) if w.id == settings.id], 10)
+    mark = program.mark()
+    before = tidy_from_menu(case, program)
+    program.wait_log(r"no desktop notification \(.*\): the toast shows its own window", 10, mark)
+
+    def toast():
+        return next((w for w in case.desktop.program_windows() if w.name == "Sorvanel notice"), None)
+
+    wait_for("the toast's window", toast, 10)
+    window = settled("the toast's place", toast, pause=0.1)
+
+    def drawn():
+        # What changed right of the settings window and below the bar: the toast's drawing,
+        # a moment after sway lists its window.
+        box = changed_box(before, case.desktop.screen(), top=BAR_HEIGHT, left=settings.x + settings.w + 4)
+        return box if box and window.x <= box.x and box.x + box.w <= window.x + window.w + 2 else None
+
+    case.desktop.move(*REST)
+    wait_for("the toast drawn in its window", drawn, 10)
+    case.shot("toast")
+    print(f"MEASURE {case.name} toast window at {window.x},{window.y} {window.w}x{window.h}")
+    now = case.desktop.tree_windows(focused_only=True)
+    check([w.id for w in now] == [focused[0].id], f"the keyboard went to {now}, not staying with {focused}")
+    check(window.y >= BAR_HEIGHT, f"the toast {window} lies under the bar (0,0 {WIDTH}x{BAR_HEIGHT})")
+    check(window.x >= 0 and window.x + window.w <= WIDTH and window.y + window.h <= HEIGHT,
+          f"the toast {window} runs off the screen")
 
 
 def inhibitors(case):
@@ -261,9 +328,13 @@ def case_bar_panel_closes(case):
 
 
 def case_bar_panel_escape(case):
-    """Escape closes the open panel: it has the keyboard."""
+    """The panel opened from the eye has the keyboard: sway gives it the focus, and Escape
+    closes it."""
     program = started(case)
-    _, before = open_panel(case, program)
+    panel, before = open_panel(case, program)
+    focused = case.desktop.tree_windows(focused_only=True)
+    check(focused and "sorvanel" in focused[0].cls.lower() and focused[0].w == panel.w,
+          f"sway gives the keyboard to {focused}, not to the panel {panel}")
     mark = program.mark()
     case.desktop.keys("Escape")
     wait_for("the panel to close", lambda: program.find(r"panel closed", mark), 10)
@@ -274,15 +345,7 @@ def case_bar_settings(case):
     """Settings… in waybar's menu opens the settings window wholly on the screen, clear of the
     bar."""
     program = started(case)
-    rows, _ = open_host_menu(case, program)
-    entry = next((e for e in rows if e.startswith("Settings")), None)
-    check(entry, f"no Settings entry in waybar's menu: {sorted(rows)}")
-    case.desktop.click(*rows[entry])
-    def settings():
-        return next((w for w in case.desktop.program_windows() if w.name == "Sorvanel Settings"), None)
-
-    wait_for("the settings window", settings, 10)
-    window = settled("the settings window's geometry", settings)
+    window = open_settings(case, program)
     case.shot("settings")
     print(f"MEASURE {case.name} settings window at {window.x},{window.y} {window.w}x{window.h}")
     check(window.y >= BAR_HEIGHT and window.y + window.h <= HEIGHT and window.x >= 0 and window.x + window.w <= WIDTH,
@@ -294,6 +357,7 @@ CASES = {
     "bar_icon_clear": case_bar_icon_clear,
     "bar_menu_tidy": case_bar_menu_tidy,
     "bar_toast": case_bar_toast,
+    "bar_toast_unserved": case_bar_toast_unserved,
     "bar_awake": case_bar_awake,
     "bar_panel_clear": case_bar_panel_clear,
     "bar_panel_place": case_bar_panel_place,

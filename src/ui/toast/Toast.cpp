@@ -60,13 +60,16 @@ void Toast::createPanel() {
                                                Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
                                                Qt::X11BypassWindowManagerHint);
     m_panel->setObjectName(QStringLiteral("toast"));
-    m_panel->setWindowTitle(QStringLiteral("Sorvanel"));
+    m_panel->setWindowTitle(QStringLiteral("Sorvanel notice"));
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
     m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
     m_panel->setAttribute(Qt::WA_X11DoNotAcceptFocus);
     m_panel->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
     m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_panel->setFocusPolicy(Qt::NoFocus);
+    // A compositor that focuses every new window (sway) is told of this one before it shows.
+    m_panel->winId();
+    ::Desktop::keepFromFocus(m_panel->windowHandle());
     m_panel->setPalette(SchemePalette::make(m_dark));
 }
 

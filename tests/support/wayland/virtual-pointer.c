@@ -7,7 +7,12 @@
 //   release BUTTON
 //   click BUTTON      press and release
 //   scroll STEPS      the vertical wheel, positive downwards
+// The seat also gets a keyboard that stays, idle, for as long as this runs: a seat whose first
+// keyboard comes with the first key typed (wtype's) has that key pressed before a client such as
+// XWayland has a wl_keyboard for it, which then sees only the release.
 // Usage: sorvanel-virtual-pointer WIDTH HEIGHT (WAYLAND_DISPLAY names the compositor)
+#define _GNU_SOURCE
+#include "virtual-keyboard-client.h"
 #include "virtual-pointer-client.h"
 
 #include <wayland-client.h>
@@ -16,9 +21,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
 
 static struct zwlr_virtual_pointer_manager_v1* manager;
+static struct zwp_virtual_keyboard_manager_v1* keyboards;
 static struct wl_seat* seat;
 
 static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
@@ -27,6 +35,8 @@ static void global(void* data, struct wl_registry* registry, uint32_t name, cons
     (void)version;
     if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
         manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+    else if (strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+        keyboards = wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
     else if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
         seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
 }
@@ -58,6 +68,27 @@ static int button_code(int button) {
     }
 }
 
+// The compositor's own default layout, by name: it compiles the keymap.
+static const char keymap[] = "xkb_keymap {\n"
+                             "  xkb_keycodes { include \"evdev+aliases(qwerty)\" };\n"
+                             "  xkb_types { include \"complete\" };\n"
+                             "  xkb_compat { include \"complete\" };\n"
+                             "  xkb_symbols { include \"pc+us+inet(evdev)\" };\n"
+                             "};\n";
+
+static struct zwp_virtual_keyboard_v1* idle_keyboard(void) {
+    struct zwp_virtual_keyboard_v1* keyboard =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboards, seat);
+    const int fd = memfd_create("keymap", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, keymap, sizeof keymap) != (ssize_t)sizeof keymap) {
+        fprintf(stderr, "virtual-pointer: cannot write the keymap\n");
+        exit(1);
+    }
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, sizeof keymap);
+    close(fd);
+    return keyboard;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: %s WIDTH HEIGHT\n", argv[0]);
@@ -72,12 +103,13 @@ int main(int argc, char** argv) {
     struct wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
-    if (!manager) {
-        fprintf(stderr, "virtual-pointer: the compositor offers no virtual pointers\n");
+    if (!manager || !keyboards) {
+        fprintf(stderr, "virtual-pointer: the compositor offers no virtual pointers or keyboards\n");
         return 1;
     }
     struct zwlr_virtual_pointer_v1* pointer =
         zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+    struct zwp_virtual_keyboard_v1* keyboard = idle_keyboard();
     wl_display_roundtrip(display);
     setvbuf(stdout, NULL, _IOLBF, 0);
     printf("ready\n");
@@ -116,6 +148,7 @@ int main(int argc, char** argv) {
         }
         printf("ok\n");
     }
+    zwp_virtual_keyboard_v1_destroy(keyboard);
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
