@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AboutDialog.h"
+#include "Contrast.h"
 #include "SchemePalette.h"
 #include "Theme.h"
 
@@ -8,25 +9,6 @@
 #include <QtTest>
 
 #include <cmath>
-
-namespace {
-
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double luminance(const QColor& colour) {
-    const auto channel = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
 
 class AboutDialogTest : public QObject {
     Q_OBJECT
@@ -44,13 +26,12 @@ private Q_SLOTS:
         dialog.adjustSize();
         const AboutDialog::Colours colours = AboutDialog::colours(Theme::of(&dialog));
         QCOMPARE(Theme::of(&dialog).dark, dark);
-        QVERIFY2(
-            contrast(colours.secondary, colours.surface) >= 4.5,
-            qPrintable(
-                QStringLiteral("secondary text at %1:1").arg(contrast(colours.secondary, colours.surface))));
-        QVERIFY(contrast(colours.text, colours.surface) >= 7);
+        QVERIFY2(Contrast::ratio(colours.secondary, colours.surface) >= 4.5,
+                 qPrintable(QStringLiteral("secondary text at %1:1")
+                                .arg(Contrast::ratio(colours.secondary, colours.surface))));
+        QVERIFY(Contrast::ratio(colours.text, colours.surface) >= 7);
         // A card of the scheme, lighter than its text in light and darker in dark.
-        QCOMPARE(luminance(colours.surface) > luminance(colours.text), !dark);
+        QCOMPARE(Contrast::luminance(colours.surface) > Contrast::luminance(colours.text), !dark);
 
         for (const char* name : {"credits", "version"}) {
             const auto* label = dialog.findChild<QLabel*>(QLatin1String(name));

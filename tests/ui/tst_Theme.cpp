@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Backdrop.h"
+#include "Contrast.h"
 #include "Theme.h"
 
 #include <QtTest>
@@ -96,33 +97,6 @@ void TestTheme::gradientsRunCornerToCorner() {
     QCOMPARE(deep.finalStop(), r.topRight());
 }
 
-namespace {
-
-// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
-double luminance(const QColor& colour) {
-    const auto channel = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// `top`, translucent, laid over the opaque `under`.
-QColor over(const QColor& top, const QColor& under) {
-    const float a = top.alphaF();
-    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a),
-                            top.greenF() * a + under.greenF() * (1 - a),
-                            top.blueF() * a + under.blueF() * (1 - a));
-}
-
-} // namespace
-
 void TestTheme::textStandsOutFromEverySurface_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("role");
@@ -159,10 +133,10 @@ void TestTheme::textStandsOutFromEverySurface() {
             for (int x = 0; x < backdrop.width(); x += 2) {
                 QColor ground = backdrop.pixelColor(x, y);
                 if (surface != QLatin1String("backdrop"))
-                    ground = over(theme.cardFill(), ground);
+                    ground = Theme::over(theme.cardFill(), ground);
                 if (surface == QLatin1String("quiet fill on a card"))
-                    ground = over(theme.quietFill(), ground);
-                const double ratio = contrast(over(ink, ground), ground);
+                    ground = Theme::over(theme.quietFill(), ground);
+                const double ratio = Contrast::ratio(Theme::over(ink, ground), ground);
                 if (ratio < worst) {
                     worst = ratio;
                     where = {x, y};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileIcon.h"
+#include "Contrast.h"
 
 #include "Glyphs.h"
 #include "Theme.h"
@@ -108,25 +109,6 @@ QPainterPath picture(const QRectF& rect, FileIcon::Kind kind) {
 
 } // namespace
 
-namespace {
-
-// Relative luminance as the web's accessibility guidelines define it.
-double luminance(const QColor& colour) {
-    const auto channel = [](double c) {
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
 bool FileIcon::standsOut(const QIcon& icon, const QSize& size, const QColor& surface) {
     // A handful of icons and two or three surfaces in a run: judged once each.
     static QHash<QString, bool> judged;
@@ -147,7 +129,7 @@ bool FileIcon::standsOut(const QIcon& icon, const QSize& size, const QColor& sur
             if (qAlpha(line[x]) < 128)
                 continue;
             const QColor ink = QColor::fromRgba(line[x]);
-            most = std::max(most, contrast(Theme::over(ink, surface), surface));
+            most = std::max(most, Contrast::ratio(Theme::over(ink, surface), surface));
         }
     }
     const bool shows = most >= 2;
