@@ -297,12 +297,17 @@ def case_panel_icon_closes(case):
 
 
 def case_panel_escape(case):
-    """The panel opened by a double click on the icon has the keyboard: Escape closes it. (On
-    the Wayland client the shell chooses where it goes.)"""
+    """The panel opened from the menu's Open Panel has the keyboard: Escape closes it. (The
+    Wayland client's panel goes where the shell puts it. Opened by a double click on the icon,
+    the shell keeps the keyboard for its top bar.)"""
     case.welcome_done()
     program = case.start()
+    case.icon()
     mark = program.mark()
-    case.desktop.double_click(*case.icon().centre)
+    open_menu(case, program)
+    case.park()
+    # Open Panel is the fifth entry that can be chosen while no tidy is recorded.
+    case.desktop.keys(*(["Down"] * 5), "Return")
     program.wait_log(r"panel shown at", 10, mark)
     time.sleep(0.4)  # the fade-in
     mark = program.mark()
