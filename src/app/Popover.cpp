@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Popover.h"
+#include "ClickCatcher.h"
 #include "Desktop.h"
 #include "DesktopSide.h"
 #include "Placement.h"
@@ -100,6 +101,7 @@ void Popover::open(const QString& activationToken) {
     m_placeOnExpose = true;
     windowHandle()->removeEventFilter(this);
     windowHandle()->installEventFilter(this);
+    showCatcher();
     show();
     raise();
     activateWindow();
@@ -130,6 +132,8 @@ void Popover::dismiss() {
     m_closing = true;
     m_closedAt.start();
     releasePointer();
+    if (m_catcher)
+        m_catcher->hide();
     m_fade->stop();
     m_fade->setDuration(fadeOutMs);
     m_fade->setStartValue(windowOpacity());
@@ -209,17 +213,36 @@ void Popover::mousePressEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     QWidget::mousePressEvent(event);
-    if (!outside)
-        return;
-    // Only a held pointer brings presses outside here; the press goes no further, so a
-    // click on the tray icon that closes the panel does not also open it again.
-    qCDebug(shellLog) << "panel closes: a press outside";
+    // Only a held pointer brings presses outside here.
+    if (outside)
+        pressOutside(button, global, modifiers);
+}
+
+void Popover::pressOutside(Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers) {
+    // The press goes no further, so a click on the tray icon that closes the panel does not
+    // also open it again.
+    qCDebug(shellLog).noquote()
+        << QStringLiteral("panel closes: a press outside at %1,%2").arg(global.x()).arg(global.y());
     dismiss();
     Q_EMIT pressedOutside(button, global, modifiers);
 }
 
+void Popover::showCatcher() {
+    if (!ClickCatcher::needed())
+        return;
+    if (!m_catcher) {
+        // A window of its own, not a child: the window manager keeps a child above its parent.
+        m_catcher = new ClickCatcher;
+        connect(this, &QObject::destroyed, m_catcher, &QObject::deleteLater);
+        connect(m_catcher, &ClickCatcher::pressed, this, &Popover::pressOutside);
+    }
+    m_catcher->cover();
+}
+
 void Popover::hideEvent(QHideEvent* event) {
     releasePointer();
+    if (m_catcher)
+        m_catcher->hide();
     QWidget::hideEvent(event);
     m_closing = false;
     m_fade->stop();

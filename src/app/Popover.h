@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class ClickCatcher;
 class QPropertyAnimation;
 class WindowEdge;
 
@@ -45,7 +46,7 @@ Q_SIGNALS:
     // so that content taller than a short screen can give up room.
     void roomChanged(int height);
     // A press outside the panel, which closes it and goes no further (where the panel holds
-    // the pointer, see grabPointer()):
+    // the pointer, see grabPointer(), or under XWayland, see ClickCatcher):
     // where and with which button, so that a right click on the tray icon can still open
     // the menu.
     void pressedOutside(Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers);
@@ -63,6 +64,8 @@ private:
     void grabPointer();
     void releasePointer();
     void open(const QString& activationToken);
+    void showCatcher();
+    void pressOutside(Qt::MouseButton button, const QPoint& global, Qt::KeyboardModifiers modifiers);
     void place();
     QRect area() const;
 
@@ -72,6 +75,7 @@ private:
     QElapsedTimer m_closedAt;
     QPropertyAnimation* m_fade = nullptr;
     WindowEdge* m_edge = nullptr;
+    ClickCatcher* m_catcher = nullptr;
     bool m_closing = false;
     bool m_wantsGrab = false;
     bool m_grabbed = false;

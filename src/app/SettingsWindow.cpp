@@ -20,6 +20,9 @@ namespace {
 constexpr int titleRoom = 48;
 // Below this the window would hardly show a setting; it scrolls instead of shrinking more.
 constexpr int leastHeight = 240;
+// Kept free below a window whose frame has no bottom border (GNOME 48's) where the screen's
+// height limits it: ending at the screen's edge with no edge of its own, it looks cut off.
+constexpr int bottomGap = 16;
 
 } // namespace
 
@@ -77,7 +80,8 @@ void SettingsWindow::fitContent() {
                           : Desktop::windowManagerRuns() ? titleRoom
                                                          : 0;
         const int top = m_placed ? std::max(frameGeometry().top(), area.top()) : area.top();
-        const int room = std::max(leastHeight, area.bottom() + 1 - top - frame);
+        const int gap = framed && frameGeometry().bottom() == geometry().bottom() ? bottomGap : 0;
+        const int room = std::max(leastHeight, area.bottom() + 1 - top - frame - gap);
         height = std::min(height, room);
     }
     // The view decides the size; the user cannot resize the window.

@@ -113,6 +113,10 @@ void StatusItem::exportMenu(QMenu* menu) {
         return;
     m_exporter = new DBusMenuExporter(this);
     m_exported = new ExportedMenu(*menu, *m_exporter, this);
+    connect(m_exporter, &DBusMenuExporter::opened, this, [this](int id) {
+        if (id == 0)
+            Q_EMIT menuOpened();
+    });
     m_item = new StatusNotifierItem(QStringLiteral("sorvanel"), this);
     m_item->setTitle(QStringLiteral("Sorvanel"));
     m_shownOpen.reset();

@@ -77,6 +77,8 @@ public:
 Q_SIGNALS:
     // A left or right click; without a value when the tray gave no click to go by.
     void clicked(const std::optional<TrayClick>& click);
+    // The host shows the exported menu (it opens it by itself on some clicks).
+    void menuOpened();
 
 private:
     std::optional<bool> trayBackgroundDark();

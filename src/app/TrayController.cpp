@@ -163,6 +163,14 @@ void TrayController::show() {
     if (Desktop::hostRecoloursSymbolicIcons())
         m_statusItem->setIconStyle(StatusItem::IconStyle::symbolic);
     connect(m_statusItem, &StatusItem::clicked, this, &TrayController::clicked);
+    // GNOME's host opens its menu on a single click, taking no focus from an X window: the
+    // panel under it would stay open.
+    connect(m_statusItem, &StatusItem::menuOpened, this, [this] {
+        if (!m_popover.shown())
+            return;
+        qCDebug(shellLog) << "panel closes: the tray host opened the menu";
+        m_popover.dismiss();
+    });
     showWhenHostKnown();
 }
 

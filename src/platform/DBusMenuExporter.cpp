@@ -162,7 +162,9 @@ bool DBusMenuExporter::handleEvent(int id, const QString& eventId) {
         return false;
     if (eventId == QLatin1String("clicked") && id != 0)
         Q_EMIT triggered(id);
-    else if (eventId == QLatin1String("opened"))
+    else if (eventId == QLatin1String("opened")) {
         prepare(id);
+        Q_EMIT opened(id);
+    }
     return true;
 }

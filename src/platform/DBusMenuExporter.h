@@ -49,6 +49,9 @@ Q_SIGNALS:
     void aboutToShow(int id);
     // The host chose entry `id`.
     void triggered(int id);
+    // The host shows menu `id` (0: the menu itself) now; a host may also ask it to be
+    // prepared (aboutToShow) when it merely reads it.
+    void opened(int id);
     void layoutUpdated(uint revision, int parentId);
 
 private:

@@ -209,6 +209,14 @@ class GnomeShell:
         self.input.NotifyPointerButton(BUTTONS[button], True)
         self.input.NotifyPointerButton(BUTTONS[button], False)
 
+    def double_click(self, x, y):
+        """Two clicks as one double click: well within any double-click time."""
+        self.move(x, y)
+        time.sleep(0.1)
+        for _ in range(2):
+            self.input.NotifyPointerButton(BUTTONS[1], True)
+            self.input.NotifyPointerButton(BUTTONS[1], False)
+
     def keys(self, *keys, delay=150):
         for key in keys:
             self.input.NotifyKeyboardKeysym(KEYSYMS[key], True)

@@ -262,6 +262,59 @@ def case_panel(case):
     check_panel(case, program, before, mark)
 
 
+def case_panel_double_click(case):
+    """GNOME's extension asks the item to activate on a double click (a single one opens the
+    menu): that opens the panel by the icon, clear of the top bar; a click elsewhere on the
+    desktop closes it."""
+    case.welcome_done()
+    program = case.start()
+    before = case.plain("before-panel")
+    mark = program.mark()
+    case.desktop.double_click(*case.icon().centre)
+    panel = panel_shown(case, program, before, mark)
+    # What lies outside the panel takes the presses only below it: its own switch still acts.
+    mark = program.mark()
+    case.desktop.click(panel.x + panel.w - 55, panel.y + 77)
+    program.wait_log(r"tooltip Sorvanel: keeping your Mac awake", 10, mark)
+    check(program.find(r"panel closes", mark) is None, "a click on the panel's own switch closed it")
+    close_panel(case, program, before)
+
+
+def case_panel_icon_closes(case):
+    """A click on the icon while the panel is open closes it and does not open it again: the
+    host's menu opens instead."""
+    case.welcome_done()
+    program = case.start()
+    mark = program.mark()
+    case.desktop.double_click(*case.icon().centre)
+    program.wait_log(r"panel shown at", 10, mark)
+    time.sleep(0.4)  # the fade-in
+    mark = program.mark()
+    case.desktop.click(*case.icon().centre)
+    program.wait_log(r"panel closed", 10, mark)
+    program.wait_log(r"sorvanel\.shell: exported menu", 10, mark)
+    check(program.find(r"panel shown", mark) is None, "the click on the icon opened the panel again")
+
+
+def case_panel_escape(case):
+    """The panel opened from the menu's Open Panel has the keyboard: Escape closes it. (The
+    Wayland client's panel goes where the shell puts it. Opened by a double click on the icon,
+    the shell keeps the keyboard for its top bar.)"""
+    case.welcome_done()
+    program = case.start()
+    case.icon()
+    mark = program.mark()
+    open_menu(case, program)
+    case.park()
+    # Open Panel is the fifth entry that can be chosen while no tidy is recorded.
+    case.desktop.keys(*(["Down"] * 5), "Return")
+    program.wait_log(r"panel shown at", 10, mark)
+    time.sleep(0.4)  # the fade-in
+    mark = program.mark()
+    case.desktop.keys("Escape")
+    program.wait_log(r"panel closed", 10, mark)
+
+
 def case_panel_from_menu(case):
     """The panel opened from the menu's Open Panel lies by the icon, clear of the top bar; a
     click elsewhere on the desktop closes it."""
@@ -278,14 +331,26 @@ def case_panel_from_menu(case):
 
 
 def check_panel(case, program, before, mark):
+    panel_shown(case, program, before, mark)
+    close_panel(case, program, before)
+
+
+def panel_shown(case, program, before, mark):
+    """The panel shown since `mark`, by the icon and clear of the bar."""
     height = int(program.wait_log(r"panel shown at -?\d+,-?\d+ \d+x(\d+)", 10, mark).group(1))
     time.sleep(0.4)  # the fade-in
     panel = case.window(before, "panel", lambda box: PANEL_WIDTH - 4 <= box.w <= PANEL_WIDTH + FRAME)
     check_by_the_icon(case, panel, "the panel", height)
     print(f"MEASURED gnome {case.mode} panel {panel} icon {case.icon()}")
+    return panel
+
+
+def close_panel(case, program, before):
+    """A click on the empty desktop closes the panel."""
     mark = program.mark()
     case.desktop.click(200, case.desktop.height - 100)
     program.wait_log(r"panel closed", 10, mark)
+    print(f"MEASURED gnome {case.mode} {(program.find(r'panel closes: .*', mark) or [''])[0]}")
     wait_for("the panel to go", lambda: changed_box(before, case.plain("closed"), 0, case.bar_height,
                                                      case.desktop.width, case.desktop.height - case.bar_height)
              is None, 10, interval=0.3)
@@ -345,6 +410,9 @@ CASES = {
     "awake_middle": case_awake_middle,
     "panel": case_panel,
     "panel_from_menu": case_panel_from_menu,
+    "panel_double_click": case_panel_double_click,
+    "panel_icon_closes": case_panel_icon_closes,
+    "panel_escape": case_panel_escape,
     "toast": case_toast,
     "toast_focus": case_toast_focus,
     "settings": case_settings,

@@ -192,7 +192,14 @@ private Q_SLOTS:
 
     void events() {
         QSignalSpy triggered(m_menu.get(), &DBusMenuExporter::triggered);
+        QSignalSpy opened(m_menu.get(), &DBusMenuExporter::opened);
         const QVariant data = QVariant::fromValue(QDBusVariant(0));
+        // The host shows the menu: no choice, but told (an open panel then gives way).
+        QCOMPARE(ask(QStringLiteral("Event"), {0, QStringLiteral("opened"), data, 0u}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened[0][0].toInt(), 0);
+        QCOMPARE(triggered.count(), 0);
         QCOMPARE(ask(QStringLiteral("Event"), {7, QStringLiteral("clicked"), data, 0u}).type(),
                  QDBusMessage::ReplyMessage);
         // Hovering is no choice; an unknown entry is an error.
