@@ -26,8 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "default-dbus-session-bus | dbus-session-bus, hicolor-icon-theme, shared-mime-info, xdg-utils")
 # Keep Awake's system level (logind on the system bus) and the self-test's systemd-inhibit;
-# the XDG user folders (the desktop); file icons in the keep list.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus, systemd, xdg-user-dirs, adwaita-icon-theme | breeze-icon-theme")
+# the XDG user folders (the desktop); file icons in the keep list; Qt's Wayland plugin, for running
+# as a Wayland client.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus, systemd, xdg-user-dirs, adwaita-icon-theme | breeze-icon-theme, qt6-wayland")
 # Debian wants the licence beside every package's documentation.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorvanel RENAME copyright)
 include(CPack)
