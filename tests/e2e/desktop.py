@@ -172,12 +172,57 @@ alignment=Right
 HOSTS = ("trayer", "xfce", "lxqt")
 
 
-class Desktop:
-    def __init__(self, work, artifacts, tray=True, size="1280x800", host="trayer", window_manager=False):
-        self.work = work
-        self.artifacts = artifacts
+class Session:
+    """What every desktop session here shares: the processes it started (stopped last to first
+    by close()), the programs under test it launched, and `env`, the environment both see."""
+
+    # How long a process has to end once asked, before it is killed.
+    grace = 5
+
+    def __init__(self):
         self.processes = []
         self.programs = []
+
+    def _start(self, *args, env=None, stderr=subprocess.DEVNULL, **kwargs):
+        process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=stderr, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def run(self, *args):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
+
+    def launch(self, program_args, env=None):
+        program = Program(self, program_args, dict(self.env, **(env or {})))
+        self.programs.append(program)
+        return program
+
+    def _programs_stopped(self):
+        """Called by close() between stopping the programs and the session's own processes."""
+
+    def close(self):
+        for program in self.programs:
+            try:
+                program.stop(5)
+            except Exception:
+                pass
+        self._programs_stopped()
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+        for process in self.processes:
+            try:
+                process.wait(self.grace)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+class Desktop(Session):
+    def __init__(self, work, artifacts, tray=True, size="1280x800", host="trayer", window_manager=False):
+        super().__init__()
+        self.work = work
+        self.artifacts = artifacts
         self.host = host if tray else None
         self._drawn_icon = None
         self.display = self._start_xvfb(size)
@@ -242,12 +287,6 @@ class Desktop:
                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}")
         return "boolean true" in reply.stdout
 
-    def _start(self, *args, env=None, stderr=subprocess.DEVNULL, **kwargs):
-        process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=stderr, **kwargs)
-        self.processes.append(process)
-        return process
-
     def _start_xvfb(self, size):
         read, write = os.pipe()
         process = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24",
@@ -261,14 +300,6 @@ class Desktop:
         if not number:
             raise Failure("Xvfb did not start")
         return ":" + number.decode()
-
-    def run(self, *args):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
-
-    def launch(self, program_args, env=None):
-        program = Program(self, program_args, dict(self.env, **(env or {})))
-        self.programs.append(program)
-        return program
 
     def windows(self, visible_only=True):
         """Windows with their absolute geometry; only the mapped ones unless asked."""
@@ -363,19 +394,3 @@ class Desktop:
         path = os.path.join(self.artifacts, name + ".png")
         self.run("import", "-window", "root", path)
         return path
-
-    def close(self):
-        for program in self.programs:
-            try:
-                program.stop(5)
-            except Exception:
-                pass
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in self.processes:
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()

@@ -20,7 +20,7 @@ import time
 
 import dbus
 
-from desktop import Failure, Program, Window, wait_for
+from desktop import Failure, Session, Window, wait_for
 
 SHELL = "org.gnome.Shell"
 REMOTE = "org.gnome.Mutter.RemoteDesktop"
@@ -90,14 +90,16 @@ def changed_box(before, after, x, y, w, h, threshold=40):
     return Window("changed", "changed", "screen", left, top, right - left + 1, bottom - top + 1)
 
 
-class GnomeShell:
+class GnomeShell(Session):
+    # The shell takes its time to end.
+    grace = 10
+
     def __init__(self, work, artifacts, mode="wayland", size="1440x900"):
+        super().__init__()
         if mode not in ("wayland", "xcb"):
             raise Failure(f"no mode {mode}")
         self.work, self.artifacts, self.mode = work, artifacts, mode
         self.width, self.height = (int(n) for n in size.split("x"))
-        self.processes = []
-        self.programs = []
         self.bus = dbus.SessionBus()
         if self.bus.request_name("org.gnome.Screenshot") != dbus.bus.REQUEST_NAME_REPLY_PRIMARY_OWNER:
             raise Failure("cannot own org.gnome.Screenshot")
@@ -239,27 +241,6 @@ class GnomeShell:
     def image(self, name):
         return Image(self.screenshot(name))
 
-    def run(self, *args):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
-
-    def launch(self, program_args, env=None):
-        program = Program(self, program_args, dict(self.env, **(env or {})))
-        self.programs.append(program)
-        return program
-
     def close(self):
-        for program in self.programs:
-            try:
-                program.stop(5)
-            except Exception:
-                pass
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in self.processes:
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        super().close()
         self.shell_log.close()

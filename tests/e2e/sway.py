@@ -3,8 +3,8 @@
 desktop: the compositor on wlroots' headless back end with the pixman renderer, one 1440x900
 output, XWayland, waybar with only its tray module (waybar is the StatusNotifierItem watcher
 and host there) and mako, the notification server, unless asked to go without one. sway refuses to run as root: the session
-runs as `nobody`, which reaches the private buses of scripts/testenv (started with --private-tmp --open-buses, so that XWayland's
-display number and its abstract socket stay private too). The program and the checks stay root
+runs as `nobody`, which reaches the private buses of scripts/testenv (started with --open-buses, the session under tests/e2e/private-session,
+so that XWayland's display number and its abstract socket stay private too). The program and the checks stay root
 and reach the compositor by the absolute path of its socket.
 
 Input: a virtual pointer (tests/support/wayland) and wtype's virtual keyboard, since a headless
@@ -20,7 +20,7 @@ import re
 import shutil
 import subprocess
 
-from desktop import Failure, Program, Window, wait_for
+from desktop import Failure, Session, Window, wait_for
 
 WIDTH, HEIGHT = 1440, 900
 BAR_HEIGHT = 30
@@ -92,17 +92,17 @@ def text_rows(screen, box, least=5):
     return bands
 
 
-class SwayDesktop:
+class SwayDesktop(Session):
     speaks_dbus = True
 
     def __init__(self, work, artifacts, host="sway-wayland", style="default", build_dir="", notifications=True):
+        super().__init__()
         if "SORVANEL_TESTENV" not in os.environ:
-            raise Failure("run me inside scripts/testenv --private-tmp --open-buses")
+            raise Failure("run me inside scripts/testenv --open-buses")
         self.work, self.artifacts, self.host, self.style = work, artifacts, host, style
         self.mode = MODES[host]
         self.notifications_shown = notifications
         self.build_dir = build_dir
-        self.processes, self.programs = [], []
         self._drawn_icon = None
         self.pointer = None
         try:
@@ -189,12 +189,6 @@ class SwayDesktop:
         os.chmod(path, 0o644)
         return path
 
-    def _start(self, *args, env=None, stderr=subprocess.DEVNULL):
-        process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=stderr)
-        self.processes.append(process)
-        return process
-
     def notifications(self):
         """The summaries of the notifications mako shows now."""
         reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
@@ -208,14 +202,6 @@ class SwayDesktop:
         reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}")
         return "boolean true" in reply.stdout
-
-    def run(self, *args):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
-
-    def launch(self, program_args, env=None):
-        program = Program(self, program_args, dict(self.env, **(env or {})))
-        self.programs.append(program)
-        return program
 
     # --- What is on the screen ---------------------------------------------------------------
 
@@ -326,23 +312,12 @@ class SwayDesktop:
         if result.returncode != 0:
             raise Failure(f"wtype failed: {result.stderr.strip()}")
 
-    def close(self):
-        for program in self.programs:
-            try:
-                program.stop(5)
-            except Exception:
-                pass
+    def _programs_stopped(self):
         if self.pointer and self.pointer.poll() is None:
             self.pointer.stdin.close()
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in self.processes:
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+
+    def close(self):
+        super().close()
         log = getattr(self, "log_path", "")
         if os.environ.get("E2E_KEEP_SWAY_LOG") and os.path.exists(log):
             shutil.copy(log, os.path.join(self.artifacts, f"sway-{self.style}.log"))
