@@ -7,7 +7,8 @@ Run inside scripts/testenv (private buses, mock logind, throw-away HOME):
 Each case starts its own Xvfb, trayer and program, with a temporary XDG_CONFIG_HOME and a
 demonstration desktop, and stops all of them at the end. Screenshots go to DIR.
 On sway (--host sway-wayland or sway-xwayland, sway.py) the environment also needs
-scripts/testenv's --private-tmp and --open-buses, and --build-dir for the virtual pointer.
+scripts/testenv's --open-buses and tests/e2e/private-session inside it, and --build-dir for
+the virtual pointer.
 To look closer at a failure: E2E_LOG_RULES sets the program's QT_LOGGING_RULES (for example
 "sorvanel.shell.debug=true;qt.qpa.input.events=true") and E2E_LOG_LINES how much of its log
 is printed."""
