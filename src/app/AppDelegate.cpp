@@ -56,6 +56,19 @@ void bringForward(QWidget& window) {
     window.activateWindow();
 }
 
+// "<what> at x,y wxh of <content height>[, scrolls]": where the settings window went, for the log the
+// end-to-end cases read.
+QString placedAt(const QString& what, const SettingsWindow& window) {
+    return QStringLiteral("%1 at %2,%3 %4x%5 of %6%7")
+        .arg(what)
+        .arg(window.x())
+        .arg(window.y())
+        .arg(window.width())
+        .arg(window.height())
+        .arg(window.content()->sizeHint().height())
+        .arg(window.scrolls() ? QStringLiteral(", scrolls") : QString());
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(AppModel& model, const QStringList& arguments, QObject* parent)
@@ -166,14 +179,7 @@ void AppDelegate::previewStart() {
     if (m_options.only != LaunchOptions::Only::panel) {
         openSettings();
         m_settingsWindow->placeAt(previewPosition(520));
-        qCDebug(shellLog).noquote() << QStringLiteral("settings preview at %1,%2 %3x%4 of %5%6")
-                                           .arg(m_settingsWindow->x())
-                                           .arg(m_settingsWindow->y())
-                                           .arg(m_settingsWindow->width())
-                                           .arg(m_settingsWindow->height())
-                                           .arg(m_settingsWindow->content()->sizeHint().height())
-                                           .arg(m_settingsWindow->scrolls() ? QStringLiteral(", scrolls")
-                                                                            : QString());
+        qCDebug(shellLog).noquote() << placedAt(QStringLiteral("settings preview"), *m_settingsWindow);
     }
 }
 
@@ -251,14 +257,7 @@ void AppDelegate::openSettings() {
     }
     setActivationPolicy(ActivationPolicy::regular);
     bringForward(*m_settingsWindow);
-    qCDebug(shellLog).noquote() << QStringLiteral("settings shown at %1,%2 %3x%4 of %5%6")
-                                       .arg(m_settingsWindow->x())
-                                       .arg(m_settingsWindow->y())
-                                       .arg(m_settingsWindow->width())
-                                       .arg(m_settingsWindow->height())
-                                       .arg(m_settingsWindow->content()->sizeHint().height())
-                                       .arg(m_settingsWindow->scrolls() ? QStringLiteral(", scrolls")
-                                                                        : QString());
+    qCDebug(shellLog).noquote() << placedAt(QStringLiteral("settings shown"), *m_settingsWindow);
 }
 
 void AppDelegate::windowWillClose() {
