@@ -3,15 +3,11 @@
 accessibility bus that scripts/testenv --a11y starts. The program is started with
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as it would run under a screen reader."""
 
-from desktop import Failure, wait_for
+from desktop import Failure, check, wait_for
 
 # Deep enough for the settings' scroll area; a list's rows are read as its children.
 MAX_DEPTH = 40
 
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def atspi():

@@ -40,6 +40,26 @@ WINDOW_LINE = re.compile(
     r'\s+(?P<w>\d+)x(?P<h>\d+)\+-?\d+\+-?\d+\s+\+(?P<x>-?\d+)\+(?P<y>-?\d+)')
 
 
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# Relative luminance and contrast ratio of (r, g, b) pixels, as the web's accessibility guidelines
+# define them.
+def luminance(rgb):
+    def channel(value):
+        value /= 255
+        return value / 12.92 if value <= 0.03928 else ((value + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def contrast(first, second):
+    a, b = luminance(first), luminance(second)
+    return (max(a, b) + 0.05) / (min(a, b) + 0.05)
+
+
 def image_pixels(command, env=None):
     """The pixels an ImageMagick command writes as text (txt:-), {(x, y): (r, g, b)}."""
     text = subprocess.run(command, env=env, capture_output=True, text=True, timeout=30).stdout

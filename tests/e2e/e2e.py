@@ -26,7 +26,7 @@ import time
 import traceback
 
 import a11y
-from desktop import HOSTS, Desktop, Failure, image_pixels, wait_for
+from desktop import HOSTS, Desktop, Failure, check, contrast, image_pixels, wait_for
 import sway
 import sway_cases
 
@@ -105,10 +105,6 @@ class Case:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
 
 def check_hangs_from_the_bar(case, panel, what):
     """A panel opened without a click on the icon: by the far end of the top bar that holds the
@@ -163,13 +159,6 @@ def menu_window(case):
 # --- Cases ------------------------------------------------------------------------------------
 
 
-def luminance(rgb):
-    def channel(value):
-        value /= 255
-        return value / 12.92 if value <= 0.03928 else ((value + 0.055) / 1.055) ** 2.4
-    r, g, b = rgb
-    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
-
 
 def pixels(shot, x, y, w, h):
     """The pixels of a rectangle of a screenshot, as {(x, y): (r, g, b)} relative to it."""
@@ -194,8 +183,7 @@ def icon_contrast(case, icon):
     """The contrast ratio between the tray behind the icon (its corner) and the eye's stroke
     that stands out most from it, read from the screen."""
     pixels = case.desktop.pixels(icon.x, icon.y, icon.w, icon.h)
-    background = luminance(pixels[(0, 0)])
-    ratios = [(max(background, luminance(p)) + 0.05) / (min(background, luminance(p)) + 0.05) for p in pixels.values()]
+    ratios = [contrast(pixels[(0, 0)], p) for p in pixels.values()]
     return max(ratios)
 
 

@@ -18,8 +18,8 @@ import time
 import traceback
 
 import e2e
-from desktop import Failure, Window, wait_for
-from e2e import KEEP_AWAKE_LOCK, SAMPLE_FILES, archive_files, check, desktop_files, inhibitors, luminance
+from desktop import Failure, Window, check, contrast, wait_for
+from e2e import KEEP_AWAKE_LOCK, SAMPLE_FILES, archive_files, desktop_files, inhibitors
 from gnome import GnomeShell, Image, changed_box
 
 # With E2E_SURVEY set, a failed placement check is printed and the case goes on to its further
@@ -127,9 +127,7 @@ class GnomeCase(e2e.Case):
         stroke that stands out most from it."""
         icon = self.icon()
         region = self._icon_image.region(icon.x, icon.y, icon.w, icon.h)
-        background = luminance(region[(0, 0)])
-        return max((max(background, luminance(p)) + 0.05) / (min(background, luminance(p)) + 0.05)
-                   for p in region.values())
+        return max(contrast(region[(0, 0)], p) for p in region.values())
 
     def window(self, before, what, fits=lambda box: True, timeout=10):
         """Something that opened since `before` and `fits`, below the bar (the bar changes on its

@@ -8,7 +8,7 @@ import glob
 import os
 import time
 
-from desktop import Failure, wait_for
+from desktop import check, contrast, wait_for
 from sway import BAR_HEIGHT, HEIGHT, WIDTH, SwayDesktop, changed_box, text_rows
 
 KEEP_AWAKE_LOCK = "Sorvanel is keeping this Mac awake"
@@ -18,22 +18,7 @@ PANEL_WIDTH = 360
 REST = (60, HEIGHT - 40)
 
 
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
-
-def luminance(rgb):
-    def channel(value):
-        value /= 255
-        return value / 12.92 if value <= 0.03928 else ((value + 0.055) / 1.055) ** 2.4
-    r, g, b = rgb
-    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
-
-
-def contrast(first, second):
-    a, b = luminance(first), luminance(second)
-    return (max(a, b) + 0.05) / (min(a, b) + 0.05)
 
 
 def still(case):
